@@ -8,6 +8,15 @@
 
 namespace quor::tools {
 
+// The window's FormCreate step for the device list: the device's outputs after the default
+// item, which is selected and handed to the output.
+void fillDeviceList(MemoryControls& controls, audio::ToneOutputAdapter& output,
+                    const audio::WaveOutDevice& device);
+
+// Works the request into the controls as a user would: the settings first, then the tone, in
+// the order a user goes down the window. Handlers may throw ToneError.
+void applyRequest(const QuorgenRequest& request, MemoryControls& controls);
+
 // Brings the in-memory window to what the command line asks for, as the window would get
 // there: its device list from `device`, the first start, then the request's settings and
 // texts entered as a user enters them. Answers what is wrong with the request (a device item
