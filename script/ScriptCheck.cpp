@@ -259,7 +259,7 @@ void Checker::judged(const FieldUse& use, const ValueJudgement& judgement,
   const std::string& text = fields_[use.field];
   const std::string value =
       text.empty() ? std::string("no ") + use.name + " (field " + std::to_string(use.field) + ")"
-                   : use.name + (" " + quoted(text));
+                   : std::string(use.name) + " " + quoted(text);
   if (judgement.verdict == ValueVerdict::NotAsWritten) {
     note(Severity::Error, value + ": " + judgement.rule + where);
   } else if (judgement.verdict == ValueVerdict::BeyondSpinRange) {
