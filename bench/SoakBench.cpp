@@ -146,5 +146,5 @@ int main(int argc, char** argv) {
   const bool kept = differences == 0 && whole && largestMiB - firstMinuteMiB < 1.0;
   std::printf("  target: every sample as defined, the whole time, growth under 1 MiB: %s\n",
               kept ? "met" : "NOT MET");
-  return 0;
+  return kept ? 0 : 1;
 }
