@@ -1,26 +1,52 @@
 #!/usr/bin/env bash
-# Installs, idempotently, every Debian package that Quor Generator needs to build, run and test.
+# Installs, idempotently, the Debian packages that Quor Generator needs for what is asked:
+#   setup.sh run        build and run the programs (the default)
+#   setup.sh test       the same, and what the tests use
+#   setup.sh bench      the same as test, and what the benchmarks use
+#   setup.sh package    the same as run, and what makes and checks the Debian package
 # Skips what is installed; refreshes the package lists only when something is missing.
 set -euo pipefail
 
-packages=(
-  # build
-  build-essential cmake ninja-build pkg-config clang-format
+run_packages=(
+  # the compilers, the build and a compiler cache and fast linker that make rebuilds cheap
+  build-essential cmake ninja-build pkg-config ccache mold
   # libraries
   qt6-base-dev qt6-base-dev-tools portaudio19-dev libsndfile1-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  # a sound server with ALSA routed to it, for real sound without a sound card
-  pulseaudio pulseaudio-utils libasound2-plugins alsa-utils
+  # sound through the system's sound server (PortAudio reaches it through ALSA)
+  libasound2-plugins
+  # drawn and generated at build time: the icon files and the manual pages
+  qt6-svg-dev help2man
+)
+test_packages=(
+  libgtest-dev libgmock-dev clang-format
+  # clang: the sanitizer stages, and libFuzzer with its sanitizer runtimes
+  clang-14 libfuzzer-14-dev libclang-rt-14-dev lld-14
+  # a private sound server with ALSA routed to it, for real sound without a sound card
+  pulseaudio pulseaudio-utils alsa-utils
   # a virtual display, screenshots and a session bus for the window's tests
   xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core fonts-dejavu-extra dbus
-  # the reference tone generator the benchmarks compare with
+  # reading back what the programs write
   sox
-  # installing: icon files, manual pages, the Debian package, and the checks of what they install
-  qt6-svg-dev help2man dpkg-dev desktop-file-utils appstream shared-mime-info xdg-utils
-  libfile-mimeinfo-perl man-db
-  # the fuzzing harnesses: clang's libFuzzer and its sanitizer runtimes
-  clang-14 libfuzzer-14-dev libclang-rt-14-dev
+  # what the installed program and its package are checked with
+  dpkg-dev desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl man-db
+  lintian binutils
 )
+bench_packages=(
+  libbenchmark-dev
+)
+package_packages=(
+  dpkg-dev lintian
+)
+
+what=${1:-run}
+packages=("${run_packages[@]}")
+case "$what" in
+  run) ;;
+  test) packages+=("${test_packages[@]}") ;;
+  bench) packages+=("${test_packages[@]}" "${bench_packages[@]}") ;;
+  package) packages+=("${package_packages[@]}") ;;
+  *) echo "usage: setup.sh [run|test|bench|package]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,18 +4,32 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace quor::testing {
 
+// Asked of the server's socket rather than of pactl, so that the check starts no process: the
+// thread sanitizer's stage runs these tests, and clang 14's cannot follow Qt's process start.
 std::string soundServerMissingReason() {
   const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  if (env.value("PULSE_SINK") != "quor_null" || env.value("PULSE_SERVER").isEmpty())
+  const QString server = env.value("PULSE_SERVER");
+  if (env.value("PULSE_SINK") != "quor_null" || !server.startsWith("unix:"))
     return "no private sound server: run the tests through ./quor test (scripts/services.sh)";
-  QProcess info;
-  info.start("pactl", {"info"});
-  if (!info.waitForFinished(5000) || info.exitStatus() != QProcess::NormalExit ||
-      info.exitCode() != 0)
-    return "the private sound server does not answer (pactl info failed)";
+  const QByteArray path = server.mid(5).toLocal8Bit();
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= static_cast<qsizetype>(sizeof address.sun_path))
+    return "the private sound server's socket path is too long";
+  std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const bool answers = socket >= 0 && ::connect(socket, reinterpret_cast<const sockaddr*>(&address),
+                                                sizeof address) == 0;
+  if (socket >= 0) ::close(socket);
+  if (!answers) return "the private sound server does not answer on " + path.toStdString();
   return {};
 }
 
