@@ -42,7 +42,8 @@ std::string scriptFileWith(const uint8_t* data, size_t size) {
 }
 
 // What a script does not set, the window's other settings, picked by the input's length so
-// that the corpus covers every waveform, both resolutions, bandwidths, the offset and Loop.
+// that the corpus covers every waveform, both resolutions, bandwidths, the offset, Loop and the
+// buffer sizes.
 tools::QuorgenRequest windowSettingsFor(size_t size) {
   tools::QuorgenRequest request;
   request.waveform = static_cast<int>(size % 3);
@@ -50,6 +51,10 @@ tools::QuorgenRequest windowSettingsFor(size_t size) {
   request.bandwidth = static_cast<int>(size / 6 % 5);
   request.offset = size / 30 % 2 == 1;
   if (size / 60 % 2 == 1) request.loopSeconds = 1.0;
+  // The smallest buffers below 240 bytes of script, which most inputs are: every tone fills
+  // the whole ring at its start, and at the window's default size (four of 16384 bytes) that
+  // fill cost more than the lines of a short script.
+  request.bufferSize = static_cast<int>(size / 240 % 5);
   return request;
 }
 
