@@ -94,7 +94,8 @@ void useOneConfigHome() {
 void writeSettingsFile(const uint8_t* data, size_t size) {
   static qint64 inputs = 0;
   QFile file(QString::fromStdString(ApplicationSettingsLocation()));
-  require(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "the settings file can be written");
+  require(file.open(QIODevice::WriteOnly | QIODevice::Truncate),
+          "the settings file can be written");
   file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
   require(file.flush(), "the settings file is written");
   const QDateTime stamp = QDateTime::fromSecsSinceEpoch(++inputs, Qt::UTC);

@@ -71,8 +71,8 @@ void requireSoundReport(const ScriptCheck& check, const std::vector<std::string>
     const int reported = std::min(pass.endingLine, lastLine);
     bool found = false;
     for (const ScriptFinding& finding : check.findings)
-      found = found || (finding.line == reported &&
-                        finding.severity == ScriptFinding::Severity::Error);
+      found =
+          found || (finding.line == reported && finding.severity == ScriptFinding::Severity::Error);
     require(found, "the line where the run stops has an error");
   }
 }

@@ -50,11 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int last = lineOfStatus(rig.host.statuses.back());
   const ScriptPass& pass = check.pass;
 
-  if (!check.hasErrors()) require(messages.empty(), "a script the check passes plays without a message");
+  if (!check.hasErrors())
+    require(messages.empty(), "a script the check passes plays without a message");
   if (!messages.empty()) {
     // Past the last line the run reads blank lines; the check reports that on the last line.
     const int reported = std::min(last, std::max<int>(1, static_cast<int>(lines.size())));
-    require(errorOnLine(check, reported), "the run stops at a line where the check reports an error");
+    require(errorOnLine(check, reported),
+            "the run stops at a line where the check reports an error");
   }
   if (!rig.wasCutShort()) {
     if (messages.empty()) {

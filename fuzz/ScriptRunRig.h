@@ -105,8 +105,8 @@ class ScriptRunRig {
 
   // The bandwidth the window shows, as its list item.
   std::string bandwidth() const {
-    return run_.controls.items(Control::FSList).at(
-        static_cast<size_t>(run_.controls.itemIndex(Control::FSList)));
+    return run_.controls.items(Control::FSList)
+        .at(static_cast<size_t>(run_.controls.itemIndex(Control::FSList)));
   }
   // Whether the budget cut the run short, and the status line count when it did.
   bool wasCutShort() const { return cutAtStatus_ >= 0; }

@@ -37,7 +37,8 @@ inline std::pair<int, int> sampleRange(int bits, bool offset) {
 // would only cost time and guide the fuzzer nowhere.
 #define QUOR_FUZZ_UNCOVERED __attribute__((no_sanitize("coverage")))
 
-QUOR_FUZZ_UNCOVERED inline void requireSamplesInRange(const std::vector<uint8_t>& bytes, int bits, bool offset) {
+QUOR_FUZZ_UNCOVERED inline void requireSamplesInRange(const std::vector<uint8_t>& bytes, int bits,
+                                                      bool offset) {
   const auto [lowest, highest] = sampleRange(bits, offset);
   const size_t step = bits == 16 ? 2 : 1;
   // One check of the extremes, not one a sample: the samples of a run are many.

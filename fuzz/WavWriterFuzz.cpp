@@ -50,7 +50,8 @@ WAVEFORMATEX formatFrom(FuzzedDataProvider& input) {
   format.nSamplesPerSec =
       input.ConsumeBool() ? input.PickValueInArray(kRates) : input.ConsumeIntegral<uint32_t>();
   format.nBlockAlign = static_cast<uint16_t>(format.wBitsPerSample / 8 * format.nChannels);
-  if (input.ConsumeProbability<float>() < 0.05f) format.nBlockAlign = input.ConsumeIntegral<uint16_t>();
+  if (input.ConsumeProbability<float>() < 0.05f)
+    format.nBlockAlign = input.ConsumeIntegral<uint16_t>();
   format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
   return format;
 }
@@ -129,7 +130,8 @@ class Writer {
 
   void run() {
     const bool oneFile = input_.ConsumeBool();
-    const uint64_t limit = input_.ConsumeBool() ? 0 : input_.ConsumeIntegralInRange<uint64_t>(1, 5000);
+    const uint64_t limit =
+        input_.ConsumeBool() ? 0 : input_.ConsumeIntegralInRange<uint64_t>(1, 5000);
     device_.setFrameLimit(limit);
     fileFormat_ = formatFrom(input_);
     expected_.limit = limit;
@@ -230,7 +232,8 @@ class Writer {
   void write() {
     if (handle_ == 0) return;
     auto& buffer = buffers_.emplace_back();
-    buffer.data = input_.ConsumeBytes<uint8_t>(input_.ConsumeIntegralInRange<size_t>(1, kMaxBufferBytes));
+    buffer.data =
+        input_.ConsumeBytes<uint8_t>(input_.ConsumeIntegralInRange<size_t>(1, kMaxBufferBytes));
     if (buffer.data.empty()) buffer.data.push_back(0);
     buffer.header.lpData = buffer.data.data();
     buffer.header.dwBufferLength = static_cast<uint32_t>(buffer.data.size());
@@ -284,7 +287,7 @@ class Writer {
   FuzzedDataProvider& input_;
   FileWaveOut device_;
   std::shared_ptr<WaveCallback> callback_ = std::make_shared<IgnoredNotifications>();
-  std::deque<Buffer> buffers_;  // kept until the device has let go of them all
+  std::deque<Buffer> buffers_;       // kept until the device has let go of them all
   std::vector<const Buffer*> held_;  // written while paused
   WAVEFORMATEX fileFormat_;
   ExpectedFile expected_;
