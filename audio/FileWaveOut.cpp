@@ -48,8 +48,10 @@ std::unique_ptr<QueuedWaveOut::Stream> FileWaveOut::openStream(uint32_t deviceId
   }
   if (oneFile_) {
     const WAVEFORMATEX& f = fileFormat_;
+    // A frame of another size would be counted in the wrong unit against the file and its
+    // limit.
     if (format.nSamplesPerSec != f.nSamplesPerSec || format.nChannels != f.nChannels ||
-        format.wBitsPerSample != f.wBitsPerSample) {
+        format.wBitsPerSample != f.wBitsPerSample || format.nBlockAlign != f.nBlockAlign) {
       result = WAVERR_BADFORMAT;
       return nullptr;
     }
@@ -64,6 +66,12 @@ bool FileWaveOut::openFile(const WAVEFORMATEX& format, MMRESULT& result) {
   sndfile_ = sndfileLibrary(lastDetail_);
   if (sndfile_ == nullptr) {
     result = MMSYSERR_ERROR;
+    return false;
+  }
+  // Only what a device can play: a file begun in another format could take no device.
+  if (format.wFormatTag != 1 || format.nChannels < 1 || format.nChannels > 2 ||
+      format.nSamplesPerSec == 0) {
+    result = WAVERR_BADFORMAT;
     return false;
   }
   SF_INFO info{};

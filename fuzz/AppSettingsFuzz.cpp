@@ -2,7 +2,7 @@
 // in-memory controls. The nine controls end in states their lists can show, the apply that
 // follows derives finite working values, and what a close writes back reads again as the
 // same nine settings.
-#include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -75,27 +75,43 @@ void requireShowable(const Program& program) {
   }
 }
 
-// QSettings keeps what it read of a path and trusts it while size and time stamp look the
-// same, which a loop of rewrites within one millisecond defeats: every input gets its own
-// folder. In memory where there is a memory file system: each write is synced to the disk.
-QString freshConfigHome() {
+// One configuration folder for the whole process, in memory where there is a memory file
+// system (each write is synced to the disk). A folder of its own for every input, as this
+// harness had, cost more than the input: each new XDG_CONFIG_HOME is a setenv, whose old
+// values glibc keeps, and a file QSettings has not seen before, which it keeps as well. With
+// more allocations than frees, libFuzzer took every input for a possible leak and ran it again
+// under a full leak scan.
+void useOneConfigHome() {
   static const QString parent = QDir("/dev/shm").exists() ? "/dev/shm" : QDir::tempPath();
-  static QTemporaryDir base(parent + "/quor-fuzz-settings-XXXXXX");
-  static unsigned long long runs = 0;
-  return base.path() + "/" + QString::number(++runs);
+  static QTemporaryDir home(parent + "/quor-fuzz-settings-XXXXXX");
+  qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+  QDir().mkpath(home.path() + "/Nerovane");
+}
+
+// Writes the input as the settings file. QSettings keeps what it read of a path and trusts it
+// while size and time stamp look the same, which rewrites within one millisecond defeat: each
+// input's file gets a modification time of its own, one second on from the last input's.
+void writeSettingsFile(const uint8_t* data, size_t size) {
+  static qint64 inputs = 0;
+  QFile file(QString::fromStdString(ApplicationSettingsLocation()));
+  require(file.open(QIODevice::WriteOnly | QIODevice::Truncate),
+          "the settings file can be written");
+  file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
+  require(file.flush(), "the settings file is written");
+  const QDateTime stamp = QDateTime::fromSecsSinceEpoch(++inputs, Qt::UTC);
+  require(file.setFileTime(stamp, QFileDevice::FileModificationTime),
+          "the settings file takes a time stamp of its own");
 }
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  useOneConfigHome();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const QString home = freshConfigHome();
-  qputenv("XDG_CONFIG_HOME", home.toUtf8());
-  QDir().mkpath(home + "/Nerovane");
-  {
-    QFile file(QString::fromStdString(ApplicationSettingsLocation()));
-    require(file.open(QIODevice::WriteOnly), "the settings file can be written");
-    file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
-  }
+  writeSettingsFile(data, size);
 
   NineSettings restored;
   {
@@ -108,6 +124,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Program second;
   requireShowable(second);
   require(second.settings() == restored, "the next start reads what the close wrote");
-  QDir(home).removeRecursively();
   return 0;
 }

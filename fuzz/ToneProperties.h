@@ -2,6 +2,7 @@
 // What must hold of any tone the engine has started, whoever started it: a harness that plays
 // through the simulated device checks its working values, the samples the device played and
 // one more fill between guard bytes.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -32,18 +33,27 @@ inline std::pair<int, int> sampleRange(int bits, bool offset) {
   return {offset ? 128 : 1, 255};
 }
 
-inline void requireSamplesInRange(const std::vector<uint8_t>& bytes, int bits, bool offset) {
+// The checks of a harness are no code under test: coverage of their loops over every sample
+// would only cost time and guide the fuzzer nowhere.
+#define QUOR_FUZZ_UNCOVERED __attribute__((no_sanitize("coverage")))
+
+QUOR_FUZZ_UNCOVERED inline void requireSamplesInRange(const std::vector<uint8_t>& bytes, int bits,
+                                                      bool offset) {
   const auto [lowest, highest] = sampleRange(bits, offset);
   const size_t step = bits == 16 ? 2 : 1;
+  // One check of the extremes, not one a sample: the samples of a run are many.
+  int least = lowest, most = highest;
   for (size_t i = 0; i + step <= bytes.size(); i += step) {
     int sample = bytes[i];
     if (bits == 16) sample = static_cast<int16_t>(bytes[i] | bytes[i + 1] << 8);
-    require(sample >= lowest && sample <= highest, "samples within the format's range");
+    least = std::min(least, sample);
+    most = std::max(most, sample);
   }
+  require(least >= lowest && most <= highest, "samples within the format's range");
 }
 
 // One more fill of a buffer between guard bytes: not one of them may change.
-inline void requireFillStaysInside(ToneEngine& engine, int32_t size) {
+QUOR_FUZZ_UNCOVERED inline void requireFillStaysInside(ToneEngine& engine, int32_t size) {
   constexpr size_t kGuard = 64;
   constexpr uint8_t kPattern = 0xA5;
   std::vector<uint8_t> memory(static_cast<size_t>(size) + 2 * kGuard, kPattern);

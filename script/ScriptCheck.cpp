@@ -248,6 +248,7 @@ void Checker::checkValues(std::span<const FieldUse> uses, int reached) {
                    ": a delay lasts a whole number of seconds; the run stops "
                    "with \"" +
                    e.what() + "\"");
+          endPass(ScriptPass::Ending::Invalid, number_);
         }
         break;
     }
@@ -281,11 +282,8 @@ void Checker::addToPass(std::span<const FieldUse> uses) {
   ScriptPass& pass = result_.pass;
   pass.sounds = true;
   if (uses.front().quantity == Quantity::Seconds) {
-    try {
-      pass.seconds += static_cast<double>(delaySteps(StrictInteger(fields_[2]))) / 10;
-    } catch (const ToneError&) {
-      // the run stops here; the error is reported
-    }
+    // A delay that is no whole number has ended the pass already.
+    pass.seconds += static_cast<double>(delaySteps(StrictInteger(fields_[2]))) / 10;
     return;
   }
   const auto period = std::find_if(uses.begin(), uses.end(), [](const FieldUse& use) {

@@ -174,5 +174,31 @@ TEST_F(FileDevice, AFrameLimitCutsTheFileExactly) {
   pump();
 }
 
+// A file holds what its devices play: one that no device could open, or a device whose frames
+// are not the file's, would leave a file unlike the samples handed over.
+TEST_F(FileDevice, AFileAndItsDevicesAreOfFormatsThatDevicesPlay) {
+  std::string error;
+  WAVEFORMATEX threeChannels = mono16();
+  threeChannels.nChannels = 3;
+  threeChannels.nBlockAlign = 6;
+  EXPECT_FALSE(device.beginFile(threeChannels, error));
+  EXPECT_FALSE(error.empty());
+  WAVEFORMATEX floats = mono16();
+  floats.wFormatTag = 3;
+  EXPECT_FALSE(device.beginFile(floats, error));
+
+  ASSERT_TRUE(device.beginFile(mono16(), error)) << error;
+  WAVEFORMATEX wideFrames = mono16();
+  wideFrames.nBlockAlign = 4;
+  EXPECT_EQ(device.open(&h, WAVE_MAPPER, wideFrames, listener.ref(), 0, 0), WAVERR_BADFORMAT);
+  ASSERT_EQ(device.open(&h, WAVE_MAPPER, mono16(), listener.ref(), 0, 0), 0u);
+  Buffer a(400);
+  writeBuffer(a);
+  ASSERT_EQ(device.close(h), 0u);
+  ASSERT_TRUE(device.commit(error)) << error;
+  EXPECT_EQ(framesInFile(), 200);
+  pump();
+}
+
 }  // namespace
 }  // namespace quor::audio

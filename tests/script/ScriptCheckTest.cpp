@@ -204,7 +204,10 @@ INSTANTIATE_TEST_SUITE_P(
                                ScriptPass::Ending::Invalid, 2, 3, true},
                       PassCase{"NoEnd", "rem\n", ScriptPass::Ending::Invalid, 2, 0, false},
                       PassCase{"BareDelayTakesTheFrequency", "tone 440 5 0 50 100\ndelay\nend",
-                               ScriptPass::Ending::End, 3, 445, true}),
+                               ScriptPass::Ending::End, 3, 445, true},
+                      // The run stops at the delay with the conversion error: it never repeats.
+                      PassCase{"DelayThatIsNoWholeNumber", "tone 440 2\ndelay 1.5\nrepeat",
+                               ScriptPass::Ending::Invalid, 2, 2, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
