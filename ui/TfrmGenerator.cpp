@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <algorithm>
 #include <stdexcept>
@@ -128,9 +129,14 @@ void TfrmGenerator::fitToScreen() {
   scroller->setFrameShape(QFrame::NoFrame);
   scroller->setWidget(client);
   setCentralWidget(scroller);
+  const int shownWidth = std::min(client->width(), room.width());
+  // A horizontal scroll bar covers the bottom of the client area, which would then need a
+  // vertical one too: where the screen has the room, the frame grows by the bar's height.
+  const int scrollBar =
+      shownWidth < client->width() ? scroller->horizontalScrollBar()->sizeHint().height() : 0;
   const int menuHeight = menuBar()->sizeHint().height();
-  scroller->setFixedSize(std::min(client->width(), room.width()),
-                         std::min(client->height(), room.height() - menuHeight));
+  scroller->setFixedSize(shownWidth,
+                         std::min(client->height() + scrollBar, room.height() - menuHeight));
   adjustSize();
 }
 
