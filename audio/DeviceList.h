@@ -13,7 +13,7 @@ struct OutputDeviceList {
   bool hidden = false;  // exactly one device: there is nothing to choose
 };
 
-inline constexpr const char* kDefaultDeviceItem = "Default Windows Device";
+inline constexpr const char* kDefaultDeviceItem = "System default output";
 
 OutputDeviceList outputDeviceList(const WaveOutDevice& platform);
 

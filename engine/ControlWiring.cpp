@@ -48,6 +48,8 @@ void ControlWiring::controlEvent(Control control, ControlEvent event) {
         case Control::fEdit:
         case Control::fInit:
         case Control::fFinal:
+          p.frequencyFieldExit(control);
+          break;
         case Control::Pulses:
         case Control::DutyCycle:
         case Control::Duration:

@@ -12,7 +12,7 @@ MemoryControls::MemoryControls() {
   items_[Control::BufferSizeEdit] = bufferSizeItems();
   items_[Control::Buffers] = bufferCountItems();
   items_[Control::WaveForm] = waveformItems();
-  items_[Control::WaveDevice] = {"Default Windows Device"};
+  items_[Control::WaveDevice] = {"System default output"};
   for (Control c :
        {Control::Pulses, Control::DutyCycle, Control::PulsesUpDown, Control::DutyCycleUpDown}) {
     enabled_[c] = false;

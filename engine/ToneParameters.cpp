@@ -8,6 +8,7 @@
 #include "Conversions.h"
 #include "FrequencyScale.h"
 #include "ToneError.h"
+#include "WindowLayout.h"
 
 namespace quor {
 namespace {
@@ -15,10 +16,18 @@ namespace {
 struct FrequencyField {
   Control control;
   const char* repairText;  // what the apply writes over a text that is no number
+  const char* caption;     // how a message names the field; the constant frequency needs none
 };
 
-constexpr FrequencyField kFrequencyFields[] = {
-    {Control::fEdit, "1000"}, {Control::fInit, "100"}, {Control::fFinal, "10000"}};
+constexpr FrequencyField kFrequencyFields[] = {{Control::fEdit, "1000", ""},
+                                               {Control::fInit, "100", "Initial Frequency: "},
+                                               {Control::fFinal, "10000", "Final Frequency: "}};
+
+std::string trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
 
 float normalised(float hertz, int32_t sampleRate) {
   return static_cast<float>(static_cast<long double>(hertz) / sampleRate);
@@ -83,8 +92,12 @@ void ToneParameters::fEditExit() {
   values_.DutyFraction = static_cast<float>(static_cast<long double>(duty) / 100.0L);
   values_.PositiveOffsetOn = controls_.checked(Control::chkPositiveOffset);
 
-  if (!frequenciesValid()) {
-    if (output_.active()) output_.stopAtOnce();
+  if (const std::string problem = frequencyProblem(); !problem.empty()) {
+    // Going on would play a frequency that no field shows.
+    if (output_.active()) {
+      output_.stopAtOnce();
+      controls_.showMessage(problem);
+    }
     return;
   }
 
@@ -98,13 +111,44 @@ void ToneParameters::fEditExit() {
   deriveFrequencies();
 }
 
-bool ToneParameters::frequenciesValid() const {
+std::string ToneParameters::frequencyProblem() const {
   for (const auto& field : kFrequencyFields) {
-    if (!frequencyWithinBandwidth(IntlStrToFloat(controls_.text(field.control)),
-                                  values_.SampleRate))
-      return false;
+    if (std::string problem = frequencyProblem(field.control); !problem.empty()) return problem;
   }
-  return true;
+  return {};
+}
+
+std::string ToneParameters::frequencyProblem(Control control) const {
+  const auto field = std::find_if(std::begin(kFrequencyFields), std::end(kFrequencyFields),
+                                  [control](const auto& f) { return f.control == control; });
+  if (field == std::end(kFrequencyFields)) return {};
+  const std::string text = controls_.text(control);
+  float hertz = 0;
+  try {
+    hertz = IntlStrToFloat(text);
+  } catch (const ToneError&) {
+    return {};  // no number: the apply puts the field's own default there
+  }
+  if (frequencyWithinBandwidth(hertz, values_.SampleRate)) return {};
+  const std::string said = field->caption + trimmed(text) + " Hz ";
+  if (hertz <= 0) return said + "is not above 0 Hz: choose a higher frequency";
+  if (hertz < static_cast<long double>(values_.SampleRate) / 2) {
+    return said + "is too low to play: choose a higher frequency";
+  }
+  // Beyond the widest bandwidth no bandwidth helps.
+  const bool widerExists = hertz < IntlStrToFloat(bandwidthItems().back());
+  return said + "is not below the bandwidth, " + controls_.text(Control::FSList) +
+         " Hz: " + (widerExists ? "choose a higher bandwidth" : "choose a lower frequency");
+}
+
+void ToneParameters::frequencyFieldExit(Control field) {
+  const bool sounding = output_.active();
+  fEditExit();
+  // A tone that the apply stopped has been said already.
+  if (sounding) return;
+  if (const std::string problem = frequencyProblem(field); !problem.empty()) {
+    controls_.showMessage(problem);
+  }
 }
 
 void ToneParameters::deriveFrequencies() {

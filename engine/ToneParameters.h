@@ -28,12 +28,20 @@ class ToneParameters {
   void PulsedOnClick();
   // fEditChange, fInitChange and fFinalChange: a non-empty text that is no number becomes "1000".
   void frequencyTextChange(Control field);
+  // The exit of a frequency field: the apply, and, now that the value is used, what is wrong
+  // with it said once.
+  void frequencyFieldExit(Control field);
+
+  // What keeps the apply from taking the frequencies, with how to mend it ("15000 Hz is not
+  // below the bandwidth, 11025 Hz: choose a higher bandwidth"); empty when they are valid.
+  // Given a field, that field's own value only.
+  std::string frequencyProblem() const;
+  std::string frequencyProblem(Control field) const;
 
   // The sample rate of the selected bandwidth: twice its value, rounded.
   int32_t sampleRateFromBandwidth() const;
 
  private:
-  bool frequenciesValid() const;
   void deriveFrequencies();
 
   WorkingValues& values_;

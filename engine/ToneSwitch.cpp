@@ -31,6 +31,13 @@ void ToneSwitch::OnButtonClick() {
   // A previous device that is still closing reports its end now, not during the new tone.
   output_.finishPendingStop();
   parameters_.fEditExit();
+  // The fields show what plays, or nothing plays: the last good frequencies are no longer
+  // on any field.
+  if (const std::string problem = parameters_.frequencyProblem(); !problem.empty()) {
+    controls_.showMessage(problem);
+    controls_.hideScriptDialog();
+    return;
+  }
   values_.SampleCounter = 0;
   values_.Phase = 0.0;
   // Read before the settings are locked, so that a list without a usable item ends the start
@@ -42,12 +49,21 @@ void ToneSwitch::OnButtonClick() {
   output_.setFrameRate(values_.SampleRate);
   output_.setNumBuffers(buffers);
   output_.setBufferSize(bufferSize);
-  if (output_.start()) return;
+  firstFillAhead_ = true;
+  firstFillRefused_ = false;
+  const bool started = output_.start();
+  firstFillAhead_ = false;
+  if (started) return;
 
-  // A period of no samples never fills a buffer; the sound card's words would not say why.
-  controls_.showMessage(values_.SamplesPerPeriod <= 0
-                            ? std::string(kPeriodTooShort)
-                            : std::string(kSoundcardError) + "\r" + output_.errorMessage());
+  // A period too short for one buffer never fills one; the sound system's words would not say
+  // why, nor what to change.
+  if (values_.SamplesPerPeriod <= 0) {
+    controls_.showMessage(kPeriodTooShort);
+  } else if (firstFillRefused_) {
+    controls_.showMessage(kShorterThanOneBuffer);
+  } else {
+    controls_.showMessage(std::string(kSoundcardError) + "\r" + output_.errorMessage());
+  }
   stopsignal();
   values_.ToneBusy = false;
   controls_.hideScriptDialog();
@@ -82,7 +98,12 @@ bool ToneSwitch::AudioOut1FillBuffer(uint8_t* Buffer, int32_t& Size) {
   inputs.loop = controls_.checked(Control::chkLoop);
   inputs.sweep = controls_.activePage() == SignalPage::Sweep;
   inputs.bitsPerSample = output_.quantization();
-  return FillBuffer(values_, inputs, Buffer, Size);
+  const bool more = FillBuffer(values_, inputs, Buffer, Size);
+  if (firstFillAhead_) {
+    firstFillAhead_ = false;
+    firstFillRefused_ = !more;
+  }
+  return more;
 }
 
 }  // namespace quor

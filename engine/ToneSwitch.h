@@ -22,9 +22,12 @@ class ToneSwitch {
   bool AudioOut1FillBuffer(uint8_t* Buffer, int32_t& Size);
 
   static constexpr const char* kSoundcardError =
-      "Soundcard Error! The system message returned by Windows was: ";
+      "Soundcard Error! The system message returned by the sound system was: ";
   static constexpr const char* kPeriodTooShort =
       "The tone cannot start: the period must be at least 1 second.";
+  static constexpr const char* kShorterThanOneBuffer =
+      "The tone cannot start: its period ends within the first buffer. Choose a longer period "
+      "or a smaller buffer size.";
 
  private:
   void setOutputSettingsEnabled(bool enabled);
@@ -35,6 +38,10 @@ class ToneSwitch {
   ToneParameters& parameters_;
   // Set by a stop through the toggle, cleared when that stop's notification has been handled.
   bool suppressFlash_ = false;
+  // The fill of a start's first buffer is still to come; it answered false (the tone ends
+  // within that buffer).
+  bool firstFillAhead_ = false;
+  bool firstFillRefused_ = false;
 };
 
 }  // namespace quor

@@ -4,10 +4,11 @@
 
 namespace quor {
 
-// How the window takes a text typed into one of its tone fields. The window never complains:
-// it replaces a frequency that is no number, holds the level to its range, reads only the
-// leading number of a period and quietly keeps the previous tone when a frequency lies outside
-// the bandwidth. Whoever cannot watch the window (the command line, a script check) asks here.
+// How the window takes a text typed into one of its tone fields. It replaces a frequency that
+// is no number, holds the level to its range and reads only the leading number of a period
+// without a word, and refuses to start a tone whose frequency lies outside the bandwidth (which
+// ends a script run). Whoever cannot watch the window (the command line, a script check) asks
+// here.
 enum class ValueVerdict {
   AsWritten,        // played as typed
   BeyondSpinRange,  // played as typed, though the field's spin control would never offer it

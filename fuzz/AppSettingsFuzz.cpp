@@ -41,7 +41,7 @@ struct Program {
 
   Program() {
     controls.setItemIndex(Control::WaveForm, 0);
-    controls.setItems(Control::WaveDevice, {"Default Windows Device"});
+    controls.setItems(Control::WaveDevice, {"System default output"});
     controls.setItemIndex(Control::WaveDevice, 0);
     RestoreApplicationSettings(controls);
     engine.parameters.cboSoundQualityChange();

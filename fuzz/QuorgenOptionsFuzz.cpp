@@ -44,8 +44,9 @@ void playAFewBuffers(const tools::QuorgenRequest& request) {
   requireFiniteValues(engine.values);
   if (!controls.messages().empty()) {
     // A tone shorter than one buffer cannot start, in the window as here.
-    require(controls.messages().back().ends_with("There must be at least one filled buffer"),
-            "the only refusal is a tone too short: " + controls.messages().back());
+    require(
+        controls.messages().back().ends_with("Choose a longer period or a smaller buffer size."),
+        "the only refusal is a tone too short: " + controls.messages().back());
     return;
   }
   audio::TAudioOut& component = output.component();

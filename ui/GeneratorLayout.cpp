@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
+#include <algorithm>
 
 #include "LedFrame.h"
 #include "ProgramIcon.h"
@@ -49,8 +51,7 @@ QLineEdit* TfrmGenerator::addEdit(QWidget* parent, Control control, QRect place,
   if (hint != nullptr) field->setToolTip(hint);
   edits_[control] = field;
   widgets_[control] = field;
-  connect(field, &QLineEdit::textEdited, this,
-          [this, control] { userEvent(control, ControlEvent::Change); });
+  connect(field, &QLineEdit::textEdited, this, [this, control] { typed(control); });
   field->installEventFilter(this);
   return field;
 }
@@ -103,15 +104,14 @@ void TfrmGenerator::buildWindow() {
 
   LED_ = new LedFrame(client);
   LED_->setObjectName("LED");
-  OnButton_ = new QPushButton("ON/OFF", client);
+  OnButton_ = new OnOffButton("ON/OFF", client);
   OnButton_->setObjectName("OnButton");
   OnButton_->setGeometry(534, 32, 75, 24);
   OnButton_->setToolTip("ON/OFF Switch");
   OnButton_->setCursor(Qt::PointingHandCursor);
   OnButton_->setDefault(true);
   widgets_[Control::OnButton] = OnButton_;
-  connect(OnButton_, &QPushButton::clicked, this,
-          [this] { guarded([this] { engine_->toneSwitch.OnButtonClick(); }); });
+  connect(OnButton_, &QPushButton::clicked, this, [this] { userToggle(); });
 
   buildPresetsGroup(client);
   buildSignalGroup(client);
@@ -168,8 +168,14 @@ void TfrmGenerator::buildPresetsGroup(QWidget* parent) {
     rename->setObjectName(kRenameNames[i]);
     connect(store, &QAction::triggered, this,
             [this, slot] { guarded([this, slot] { presets_->store(slot); }); });
-    connect(rename, &QAction::triggered, this,
-            [this, slot] { guarded([this, slot] { presets_->BeginRename(slot); }); });
+    connect(rename, &QAction::triggered, this, [this, slot] {
+      if (renameAwaitingMenu_ == slot) renameAwaitingMenu_ = 0;  // the typed text is dropped
+      guarded([this, slot] { presets_->BeginRename(slot); });
+    });
+    // A chosen item acts after the menu has hidden itself, within the same event.
+    connect(menu, &QMenu::aboutToHide, this, [this, slot] {
+      QTimer::singleShot(0, this, [this, slot] { presetMenuClosed(slot); });
+    });
     button->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(button, &QPushButton::customContextMenuRequested, this,
             [button, menu](const QPoint& at) { menu->popup(button->mapToGlobal(at)); });
@@ -209,11 +215,14 @@ void TfrmGenerator::buildSignalGroup(QWidget* parent) {
     SignalTypeChanging(SignalType_, allowChange);
   });
 
-  addLabel(constant, "Frequency:", 4, 29);
-  addEdit(constant, Control::fEdit, {56, 24, 61, 24}, "Set the Signal Frequency here")
-      ->setObjectName("fEdit");
+  // The caption's width depends on the font; where it needs the room the field moves right,
+  // so that the two never read as one word ("Frequency:1000").
+  constexpr int kGap = 3;
+  QLabel* caption = addLabel(constant, "Frequency:", kGap, 29);
+  const QRect field(std::max(56, caption->x() + caption->width() + kGap), 24, 61, 24);
+  addEdit(constant, Control::fEdit, field, "Set the Signal Frequency here")->setObjectName("fEdit");
   addUpDown(constant, Control::fEdit, "UpDown2", 1, 22050, 100, 1000);
-  addLabel(constant, "Hz", 136, 29);
+  addLabel(constant, "Hz", field.right() + 1 + 15 + 4, 29);  // beyond the spin buttons
 
   addLabel(sweep, "Initial Frequency:", 13, 5);
   addEdit(sweep, Control::fInit, {13, 21, 49, 24}, "Set the Sweep Start Frequency here")

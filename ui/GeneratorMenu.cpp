@@ -1,7 +1,6 @@
 // The main window's menu, its shortcuts and the help topic behind each item.
 #include <QAction>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProxyStyle>
@@ -87,6 +86,9 @@ void TfrmGenerator::buildMenu() {
           [this] { guarded([this] { OpenScriptEditor1Click(); }); });
   file->addSeparator()->setObjectName("N6");
   QAction* exit = addItem(file, "Exit1", "&Exit", Qt::CTRL | Qt::Key_X);
+  // In a text field Ctrl+X cuts, as everywhere on this desktop, and the field takes the key
+  // before the menu does; Ctrl+Q, the desktop's own key for quitting, exits from anywhere.
+  exit->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::CTRL | Qt::Key_Q)});
   connect(exit, &QAction::triggered, this, [this] { guarded([this] { Exit1Click(); }); });
 
   QMenu* tools = addMenu(bar, "Recall1", "&Tools", kMainTopic);
@@ -107,8 +109,7 @@ void TfrmGenerator::buildMenu() {
                   {MenuOption::Flashscreenwhenfinished1, flash}};
   tools->addSeparator()->setObjectName("N3");
   QAction* onOff = addItem(tools, "OnOff1", "On/Off", Qt::Key_F5);
-  connect(onOff, &QAction::triggered, this,
-          [this] { guarded([this] { engine_->toneSwitch.OnButtonClick(); }); });
+  connect(onOff, &QAction::triggered, this, [this] { userToggle(); });
 
   QMenu* help = addMenu(bar, "About1", "&Help", kMainTopic);
   QAction* mainHelp = addItem(help, "Help1", "&Main Help");
@@ -152,20 +153,6 @@ bool TfrmGenerator::menuKeyFilter(QObject* watched, QEvent* event) {
   const int topic = helpTopicOf(highlighted);
   guarded([this, topic] { helpWindow_->showTopic(topic); });
   return true;
-}
-
-// The menu's shortcuts win over the editing keys of every text field of the window, the
-// preset name edits included: Ctrl+X exits instead of cutting.
-bool TfrmGenerator::menuShortcutOverridesField(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::ShortcutOverride || qobject_cast<QLineEdit*>(watched) == nullptr)
-    return false;
-  const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
-  for (QMenu* menu : menus_) {
-    for (QAction* action : menu->actions()) {
-      if (action->isEnabled() && action->shortcut() == pressed) return true;
-    }
-  }
-  return false;
 }
 
 }  // namespace quor

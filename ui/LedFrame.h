@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QPushButton>
 #include <QWidget>
 
 namespace quor {
@@ -22,6 +23,17 @@ class LedFrame : public QWidget {
 
  private:
   bool lit_ = false;
+};
+
+// The ON/OFF button. It is the window's default button, and the style draws a default button
+// with the same outline as a focused one: a focus frame inside its face shows whether the
+// keys (Space) reach it.
+class OnOffButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 };
 
 }  // namespace quor

@@ -10,6 +10,7 @@
 #include "Conversions.h"
 #include "FieldEvents.h"
 #include "ProgramIcon.h"
+#include "ScreenFit.h"
 #include "TfrmGenerator.h"
 #include "WindowFont.h"
 
@@ -74,7 +75,9 @@ TfrmFrequencySlider::TfrmFrequencySlider(TfrmGenerator& frmGenerator)
 
   setMinimumSize(kMinimumClientWidth, kMinimumClientHeight);
   setMaximumHeight(kMaximumClientHeight);
-  resize(770, 71);
+  // Its width is free: on a screen narrower than the designed width it opens as wide as the
+  // screen, with the maximum field still on it.
+  resize(std::min(770, roomForClient(*this).width()), 71);
   move(screen()->availableGeometry().topLeft());
 }
 

@@ -12,10 +12,14 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <algorithm>
 #include <stdexcept>
 
 #include "AppSettings.h"
@@ -29,6 +33,7 @@
 #include "HelpWindow.h"
 #include "LedFrame.h"
 #include "MessagePresenter.h"
+#include "ScreenFit.h"
 #include "ScriptInterpreter.h"
 #include "TAboutBox.h"
 #include "TfrmFrequencySlider.h"
@@ -66,7 +71,9 @@ TfrmGenerator::TfrmGenerator(GeneratorServices services) : services_(std::move(s
   // window is open).
   helpWindow_ = std::make_unique<HelpWindow>(services_.helpFolder.isEmpty() ? defaultHelpFolder()
                                                                             : services_.helpFolder);
-  screensaver_ = std::make_unique<ScreensaverInhibitor>();
+  screensaver_ = services_.screensaverBus
+                     ? std::make_unique<ScreensaverInhibitor>(*services_.screensaverBus)
+                     : std::make_unique<ScreensaverInhibitor>();
   connect(menuOptions_.at(MenuOption::DisableScreensaver), &QAction::toggled, this,
           [this] { AudioOutputStateChanged(); });
   engine_ = std::make_unique<ToneEngine>(*this, *services_.output);
@@ -95,7 +102,10 @@ void TfrmGenerator::FormCreate() {
   centralWidget()->setFixedSize(652, signalGroup.top() + signalGroup.height() + 20);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   adjustSize();
-  move(screen()->availableGeometry().center() - rect().center());
+  fitToScreen();
+  const QRect available = screen()->availableGeometry();
+  const QPoint centred = available.center() - rect().center();
+  move(std::max(centred.x(), available.left()), std::max(centred.y(), available.top()));
   const QRect button = OnButton_->geometry();
   LED_->setGeometry(button.left() - 4, button.top() - 4, button.width() + 8, button.height() + 8);
   setItemIndex(Control::WaveForm, 0);
@@ -105,6 +115,29 @@ void TfrmGenerator::FormCreate() {
   restoreApplicationSettings();
   OnButton_->setFocus();
   loadSettingsFileArgument();
+}
+
+// The window's size is fixed, and on a small or scaled screen (a scale factor of 2 leaves 640
+// by 512 of a 1280 by 1024 screen) it would not fit: the client area then scrolls within a
+// window of the room the screen has, instead of being cut off at the screen's edges.
+void TfrmGenerator::fitToScreen() {
+  const QSize room = roomForClient(*this);
+  if (width() <= room.width() && height() <= room.height()) return;
+  QWidget* client = takeCentralWidget();
+  auto* scroller = new QScrollArea(this);
+  scroller->setObjectName("ClientScroller");
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setWidget(client);
+  setCentralWidget(scroller);
+  const int shownWidth = std::min(client->width(), room.width());
+  // A horizontal scroll bar covers the bottom of the client area, which would then need a
+  // vertical one too: where the screen has the room, the frame grows by the bar's height.
+  const int scrollBar =
+      shownWidth < client->width() ? scroller->horizontalScrollBar()->sizeHint().height() : 0;
+  const int menuHeight = menuBar()->sizeHint().height();
+  scroller->setFixedSize(shownWidth,
+                         std::min(client->height() + scrollBar, room.height() - menuHeight));
+  adjustSize();
 }
 
 void TfrmGenerator::fillDeviceList() {
@@ -172,6 +205,41 @@ void TfrmGenerator::userEvent(Control control, ControlEvent event) {
   guarded([&] { raiseEvent(control, event); });
 }
 
+// Each keystroke runs the field's change handling, while the text is often not yet what the
+// user means: "50." on the way to "50.5". An error found then waits until the value is used,
+// when the field is left or a tone is started; a text put right before that is never reported.
+void TfrmGenerator::typed(Control control) {
+  try {
+    raiseEvent(control, ControlEvent::Change);
+    pendingErrors_.erase(control);
+  } catch (const std::exception& error) {
+    pendingErrors_[control] = error.what();
+  }
+}
+
+void TfrmGenerator::leftField(Control control) {
+  userEvent(control, ControlEvent::Exit);
+  const auto pending = pendingErrors_.find(control);
+  if (pending == pendingErrors_.end()) return;
+  const std::string text = pending->second;
+  pendingErrors_.erase(pending);
+  messages_->showError(QString::fromStdString(errorBoxText(text)));
+}
+
+// A start uses every field's value: one whose error waits is handled as the field's leaving
+// would handle it, put right and said, and the tone waits for the next press, so that it
+// plays what the fields show.
+bool TfrmGenerator::reportPendingErrors() {
+  if (pendingErrors_.empty()) return false;
+  while (!pendingErrors_.empty()) leftField(pendingErrors_.begin()->first);
+  return true;
+}
+
+void TfrmGenerator::userToggle() {
+  if (!services_.output->active() && reportPendingErrors()) return;
+  guarded([this] { engine_->toneSwitch.OnButtonClick(); });
+}
+
 // ---- the window's own handlers ----
 
 void TfrmGenerator::SignalTypeChanging(QObject*, bool& AllowChange) {
@@ -204,6 +272,13 @@ void TfrmGenerator::btnFlashClick() {
   } else if (frmFlash_) {
     runScreenFlash(*frmFlash_, flashPacing_);
   }
+}
+
+// The flash marks a tone that has ended: the screensaver may start again from now on, not
+// only once the screen has flashed.
+void TfrmGenerator::flashScreen() {
+  AudioOutputStateChanged();
+  btnFlashClick();
 }
 
 void TfrmGenerator::setTakesInput(bool takes) {
@@ -255,7 +330,6 @@ void TfrmGenerator::closeEvent(QCloseEvent* event) {
 
 bool TfrmGenerator::eventFilter(QObject* watched, QEvent* event) {
   if (menuKeyFilter(watched, event)) return true;
-  if (menuShortcutOverridesField(watched, event)) return true;
 
   if (const int slot = slotOfNameEdit(watched); slot != 0) {
     if (isEnterKey(event)) {
@@ -263,7 +337,11 @@ bool TfrmGenerator::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     if (leavesForAnotherControl(event)) {
-      guarded([this, slot] { presets_->CommitRename(slot); });
+      if (rightPressOnOwnButton(slot)) {
+        renameAwaitingMenu_ = slot;
+      } else {
+        guarded([this, slot] { presets_->CommitRename(slot); });
+      }
     }
     return false;
   }
@@ -278,10 +356,25 @@ bool TfrmGenerator::eventFilter(QObject* watched, QEvent* event) {
 
   for (const auto& [control, field] : edits_) {
     if (field != watched) continue;
-    if (leavesForAnotherControl(event)) userEvent(control, ControlEvent::Exit);
+    if (leavesForAnotherControl(event)) leftField(control);
     return false;
   }
   return false;
+}
+
+// The right press that opens a preset button's menu gives the button the focus before the
+// menu opens.
+bool TfrmGenerator::rightPressOnOwnButton(int slot) const {
+  return (QGuiApplication::mouseButtons() & Qt::RightButton) &&
+         QApplication::focusWidget() == memoryButtons_.at(static_cast<size_t>(slot - 1));
+}
+
+// The menu of a slot whose name edit lost the focus to it has closed. Rename chosen there has
+// started the name again from the caption; anything else has left the edit, which commits.
+void TfrmGenerator::presetMenuClosed(int slot) {
+  if (renameAwaitingMenu_ != slot) return;
+  renameAwaitingMenu_ = 0;
+  guarded([this, slot] { presets_->CommitRename(slot); });
 }
 
 int TfrmGenerator::slotOfNameEdit(const QObject* object) const {

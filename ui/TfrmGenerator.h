@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,8 @@ struct GeneratorServices {
   std::vector<std::string> arguments;    // the command line after the program's name
   QString helpFolder;                    // empty: the program's help folder
   QString programFolder;                 // empty: the folder of the running executable
+  // Where the screensaver is asked to stay off; none: the user's session bus.
+  std::optional<QDBusConnection> screensaverBus;
 };
 
 // The generator's main window. It is the engine's set of tone controls: program changes
@@ -97,6 +100,7 @@ class TfrmGenerator : public QMainWindow, public ToneControls, public PresetFace
   // After the output's start and stop notifications: the screensaver stays off exactly while
   // a tone plays with "Disable Screensaver when active" checked.
   void AudioOutputStateChanged();
+  const ScreensaverInhibitor& screensaver() const { return *screensaver_; }
 
   // Tone scripts (GeneratorScripts.cpp).
   void RunScript1Click();
@@ -144,7 +148,7 @@ class TfrmGenerator : public QMainWindow, public ToneControls, public PresetFace
   void setSliderPosition(int position) override;
   void setSliderRange(int maximum, const std::string& maximumFrequencyText) override;
   void showMessage(const std::string& text) override;
-  void flashScreen() override { btnFlashClick(); }
+  void flashScreen() override;
   void hideScriptDialog() override;
 
   // PresetFaces
@@ -180,20 +184,26 @@ class TfrmGenerator : public QMainWindow, public ToneControls, public PresetFace
                      const char* hint);
   void buildMenu();
   bool menuKeyFilter(QObject* watched, QEvent* event);
-  bool menuShortcutOverridesField(QObject* watched, QEvent* event);
 
   void FormCreate();
+  void fitToScreen();
   void fillDeviceList();
   void restoreApplicationSettings();
   void loadSettingsFileArgument();
 
   void raiseEvent(Control control, ControlEvent event);
   void userEvent(Control control, ControlEvent event);
+  void typed(Control control);
+  void leftField(Control control);
+  bool reportPendingErrors();
+  void userToggle();
   QLineEdit* edit(Control control) const;
   QCheckBox* check(Control control) const;
   QComboBox* list(Control control) const;
   QWidget* widget(Control control) const;
   int slotOfNameEdit(const QObject* object) const;
+  bool rightPressOnOwnButton(int slot) const;
+  void presetMenuClosed(int slot);
 
   GeneratorServices services_;
   WindowInputBlock inputBlock_{*this};
@@ -221,6 +231,11 @@ class TfrmGenerator : public QMainWindow, public ToneControls, public PresetFace
   std::array<QLineEdit*, kMemorySlots> nameEdits_{};
   std::vector<QMenu*> menus_;
   bool onButtonDefault_ = true;
+  // The last error that typing into a field raised, said once its value is used.
+  std::map<Control, std::string> pendingErrors_;
+  // The slot whose name edit lost the focus to a right press on its own button: whether the
+  // edit is left is known once that button's menu has closed.
+  int renameAwaitingMenu_ = 0;
 
   std::unique_ptr<HelpWindow> helpWindow_;
   std::unique_ptr<TAboutBox> aboutBox_;

@@ -1,5 +1,6 @@
 #include "UpDown.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
 #include <algorithm>
@@ -35,6 +36,25 @@ UpDown::UpDown(QWidget* parent, QLineEdit* buddy, Range range, TextWriter writeT
   down_->setGeometry(0, half, 15, field.height() - half);
   connect(up_, &QToolButton::clicked, this, [this] { stepUp(); });
   connect(down_, &QToolButton::clicked, this, [this] { stepDown(); });
+  // The buttons take no focus, so that a click leaves the focus in the field; the keys are
+  // therefore the field's.
+  buddy->installEventFilter(this);
+}
+
+bool UpDown::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == buddy_ && event->type() == QEvent::KeyPress && isEnabled()) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::NoModifier && key->key() == Qt::Key_Up) {
+      stepUp();
+      return true;
+    }
+    if (modifiers == Qt::NoModifier && key->key() == Qt::Key_Down) {
+      stepDown();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void UpDown::stepBy(int delta) {

@@ -29,6 +29,10 @@ class UpDown : public QWidget {
   void stepUp() { stepBy(range_.step); }
   void stepDown() { stepBy(-range_.step); }
 
+ protected:
+  // The arrow keys in the field step as the buttons do.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void stepBy(int delta);
 

@@ -9,14 +9,14 @@ namespace {
 TEST(DeviceList, NoDeviceShowsOnlyTheDefaultItem) {
   SimulatedWaveOut device(std::vector<std::string>{});
   const OutputDeviceList list = outputDeviceList(device);
-  EXPECT_EQ(list.items, std::vector<std::string>{"Default Windows Device"});
+  EXPECT_EQ(list.items, std::vector<std::string>{"System default output"});
   EXPECT_FALSE(list.hidden);
 }
 
 TEST(DeviceList, ExactlyOneDeviceHidesTheList) {
   SimulatedWaveOut device({"Speakers"});
   const OutputDeviceList list = outputDeviceList(device);
-  EXPECT_EQ(list.items, (std::vector<std::string>{"Default Windows Device", "Speakers"}));
+  EXPECT_EQ(list.items, (std::vector<std::string>{"System default output", "Speakers"}));
   EXPECT_TRUE(list.hidden);
 }
 

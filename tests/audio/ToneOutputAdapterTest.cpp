@@ -118,9 +118,10 @@ TEST_F(ToneOnSimulatedDevice, AToneTooShortForOneBufferFailsAndLeavesTheWindowId
   controls.userLeave(Control::Duration);
   engine.toneSwitch.OnButtonClick();
   ASSERT_EQ(controls.messages().size(), 1u);
-  EXPECT_EQ(controls.messages()[0],
-            "Soundcard Error! The system message returned by Windows was: \r"
-            "There must be at least one filled buffer");
+  EXPECT_EQ(
+      controls.messages()[0],
+      "The tone cannot start: its period ends within the first buffer. Choose a longer period "
+      "or a smaller buffer size.");
   EXPECT_TRUE(settingsEnabled());
   EXPECT_FALSE(output.active());
   pump();  // the late OnStart and OnStop of the opened device
@@ -141,7 +142,7 @@ TEST_F(ToneOnSimulatedDevice, ARefusedDeviceShowsThePlatformText) {
   engine.toneSwitch.OnButtonClick();
   ASSERT_EQ(controls.messages().size(), 1u);
   EXPECT_EQ(controls.messages()[0],
-            "Soundcard Error! The system message returned by Windows was: \r" +
+            "Soundcard Error! The system message returned by the sound system was: \r" +
                 device.errorText(MMSYSERR_ALLOCATED));
   EXPECT_TRUE(settingsEnabled());
   pump();
@@ -168,7 +169,7 @@ TEST_F(ToneOnSimulatedDevice, OnRightAfterOffFinishesTheOldToneFirst) {
 
 TEST_F(ToneOnSimulatedDevice, TheDeviceListItemChoosesTheDevice) {
   device.setDevices({"First", "Second"});
-  controls.setItems(Control::WaveDevice, {"Default Windows Device", "First", "Second"});
+  controls.setItems(Control::WaveDevice, {"System default output", "First", "Second"});
   controls.userSelect(Control::WaveDevice, 2);
   engine.toneSwitch.OnButtonClick();
   EXPECT_EQ(device.lastOpenedDevice(), 1u);

@@ -48,7 +48,7 @@ TEST_F(WindowDeviceLost, TheWindowSaysTheServerIsGoneStaysUsableAndPlaysOnTheNew
       << "the window went on playing into a sound server that is gone";
   ASSERT_EQ(presenter.messages.size(), 1u);
   EXPECT_EQ(presenter.messages[0].rfind(
-                "Soundcard Error! The system message returned by Windows was: \r", 0),
+                "Soundcard Error! The system message returned by the sound system was: \r", 0),
             0u)
       << presenter.messages[0];
   EXPECT_TRUE(window.findChild<QComboBox*>("FSList")->isEnabled());

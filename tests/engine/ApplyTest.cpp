@@ -81,10 +81,13 @@ TEST_F(Apply, InvalidFrequencyKeepsDerivedValuesButUpdatesTheEarlierSteps) {
   EXPECT_EQ(v.PhaseIncrement, before.PhaseIncrement);
 }
 
-TEST_F(Apply, InvalidFrequencyStopsASoundingTone) {
+TEST_F(Apply, InvalidFrequencyStopsASoundingToneAndSaysWhy) {
   output.isActive = true;
   enter(Control::fEdit, "20000");
   EXPECT_EQ(output.stops, 1);
+  EXPECT_EQ(controls.messages(),
+            std::vector<std::string>{
+                "20000 Hz is not below the bandwidth, 11025 Hz: choose a higher bandwidth"});
   output.isActive = false;
   enter(Control::fEdit, "30000");
   EXPECT_EQ(output.stops, 1);  // nothing to stop
@@ -184,7 +187,7 @@ TEST_F(Apply, SweepOfOneSampleDoesNotDivideByZero) {
 }
 
 TEST_F(Apply, DeviceNumberIsTheDeviceListIndexMinusOne) {
-  controls.setItems(Control::WaveDevice, {"Default Windows Device", "Card A", "Card B"});
+  controls.setItems(Control::WaveDevice, {"System default output", "Card A", "Card B"});
   controls.userSelect(Control::WaveDevice, 2);
   EXPECT_EQ(output.device, 1u);
   controls.userSelect(Control::WaveDevice, 0);

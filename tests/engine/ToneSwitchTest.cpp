@@ -70,9 +70,10 @@ TEST_F(ToneSwitchTest, ToneShorterThanOneBufferCannotStart) {
   enter(Control::Duration, "1");
   engine.toneSwitch.OnButtonClick();
   ASSERT_EQ(controls.messages().size(), 1u);
-  EXPECT_EQ(controls.messages()[0],
-            "Soundcard Error! The system message returned by Windows was: \r"
-            "There must be at least one filled buffer");
+  EXPECT_EQ(
+      controls.messages()[0],
+      "The tone cannot start: its period ends within the first buffer. Choose a longer period "
+      "or a smaller buffer size.");
   EXPECT_EQ(output.stops, 1);
   EXPECT_EQ(controls.scriptDialogHides(), 1);
   EXPECT_FALSE(v.ToneBusy);
@@ -103,12 +104,39 @@ TEST_F(ToneSwitchTest, RefusedDeviceReportsItsText) {
   engine.toneSwitch.OnButtonClick();
   ASSERT_EQ(controls.messages().size(), 1u);
   EXPECT_EQ(controls.messages()[0],
-            "Soundcard Error! The system message returned by Windows was: \r"
+            "Soundcard Error! The system message returned by the sound system was: \r"
             "The device is not available");
 }
 
-TEST_F(ToneSwitchTest, InvalidFrequencyPlaysTheLastGoodToneFromTheStart) {
-  controls.setText(Control::fEdit, "30000");
+// Playing the last good tone would play a frequency that no field shows: the start says what
+// is wrong and how to mend it instead, and a script run ends there as at any failed start.
+TEST_F(ToneSwitchTest, AnInvalidFrequencyIsSaidAndNothingPlays) {
+  const struct {
+    Control field;
+    const char* text;
+    const char* said;
+  } cases[] = {
+      {Control::fEdit, "30000",
+       "30000 Hz is not below the bandwidth, 11025 Hz: choose a higher bandwidth"},
+      {Control::fEdit, "48000",
+       "48000 Hz is not below the bandwidth, 11025 Hz: choose a lower frequency"},
+      {Control::fInit, "0", "Initial Frequency: 0 Hz is not above 0 Hz: choose a higher frequency"},
+      {Control::fFinal, "11025,0",
+       "Final Frequency: 11025,0 Hz is not below the bandwidth, 11025 Hz: choose a higher "
+       "bandwidth"},
+  };
+  for (const auto& c : cases) {
+    const std::string before = controls.text(c.field);
+    controls.setText(c.field, c.text);
+    engine.toneSwitch.OnButtonClick();
+    EXPECT_EQ(output.starts, 0) << c.text;
+    ASSERT_FALSE(controls.messages().empty()) << c.text;
+    EXPECT_EQ(controls.messages().back(), c.said);
+    EXPECT_TRUE(controls.enabled(Control::FSList)) << c.text;
+    controls.setText(c.field, before);
+  }
+  EXPECT_EQ(controls.messages().size(), std::size(cases));
+  EXPECT_EQ(controls.scriptDialogHides(), static_cast<int>(std::size(cases)));
   engine.toneSwitch.OnButtonClick();
   EXPECT_EQ(output.ring[0][0] | (output.ring[0][1] << 8), 9211);  // 1000 Hz, phase 0
 }

@@ -94,8 +94,8 @@ TEST_F(QuorgenRender, AToneTooShortForOneBufferFailsAndKeepsAnExistingFile) {
   const Outcome o = render({"--period", "1", "--bits", "8", "--buffer-size", "32768"});
   EXPECT_EQ(o.exitCode, QuorgenRun::kFailed);
   EXPECT_EQ(o.err,
-            "Soundcard Error! The system message returned by Windows was: \n"
-            "There must be at least one filled buffer\n");
+            "quorgen: The tone cannot start: its period ends within the first buffer. Choose a "
+            "longer period or a smaller buffer size.\n");
   QFile kept(QString::fromStdString(path));
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), "keep me");

@@ -33,10 +33,11 @@ TEST(ErrorTextTest, AnEmptyTextStaysEmpty) {
 }
 
 TEST(ErrorTextTest, ACarriageReturnBreaksTheLineInABox) {
-  EXPECT_EQ(messageBoxLines("Soundcard Error! The system message returned by Windows was: \r"
-                            "There must be at least one filled buffer"),
-            "Soundcard Error! The system message returned by Windows was: \n"
-            "There must be at least one filled buffer");
+  EXPECT_EQ(
+      messageBoxLines("Soundcard Error! The system message returned by the sound system was: \r"
+                      "There must be at least one filled buffer"),
+      "Soundcard Error! The system message returned by the sound system was: \n"
+      "There must be at least one filled buffer");
   EXPECT_EQ(messageBoxLines("a\r\nb\rc\n"), "a\nb\nc\n");
   EXPECT_EQ(messageBoxLines("plain"), "plain");
 }

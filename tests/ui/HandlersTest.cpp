@@ -1,3 +1,4 @@
+#include <QClipboard>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -89,19 +90,35 @@ TEST_F(HandlersTest, F5TogglesFromAnywhereInTheWindow) {
   EXPECT_EQ(output.starts, 3);
 }
 
-TEST_F(HandlersTest, TheMenusShortcutsWinInEveryFieldOfTheWindow) {
-  const auto ctrlX = [this](QLineEdit* edit, const char* name) {
-    edit->selectAll();
-    const QString before = edit->text();
-    QTest::keyClick(window->windowHandle(), Qt::Key_X, Qt::ControlModifier);
-    EXPECT_EQ(edit->text(), before) << name;  // not cut: the window closed instead
-    EXPECT_FALSE(window->isVisible()) << name;
+// Ctrl+X is Cut in every text field of this desktop: the presets, kept nowhere else, must not
+// go with a program that closed instead.
+TEST_F(HandlersTest, CtrlXCutsInATextFieldAndExitsElsewhereAsCtrlQDoesEverywhere) {
+  const auto ctrl = [this](Qt::Key key) {
+    QTest::keyClick(window->windowHandle(), key, Qt::ControlModifier);
   };
-  type("fEdit", "");
-  ctrlX(field("fEdit"), "fEdit");
-  showWindow();
+  QLineEdit* frequency = field("fEdit");
+  frequency->setFocus();
+  frequency->selectAll();
+  ctrl(Qt::Key_X);
+  EXPECT_EQ(frequency->text(), "");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "1000");
+  EXPECT_TRUE(window->isVisible());
+
   window->findChild<QAction*>("Rename")->trigger();  // the name edit of preset 1
-  ctrlX(field("Mem1Edit"), "Mem1Edit");
+  field("Mem1Edit")->selectAll();
+  ctrl(Qt::Key_X);
+  EXPECT_EQ(field("Mem1Edit")->text(), "");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "Memory 1");
+  EXPECT_TRUE(window->isVisible());
+
+  child<QWidget>("chkLoop")->setFocus();
+  ctrl(Qt::Key_X);
+  EXPECT_FALSE(window->isVisible());
+
+  showWindow();
+  frequency->setFocus();
+  ctrl(Qt::Key_Q);
+  EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(HandlersTest, TabNeverStopsAtTheHiddenFlashButton) {
@@ -135,15 +152,66 @@ TEST_F(HandlersTest, ActivationLetsThePulseFieldsFollowPulsedOn) {
   }
 }
 
-TEST_F(HandlersTest, AnErrorInAUsersHandlerShowsOneErrorBoxAndTheProgramGoesOn) {
+// A level being typed is not yet a level: "50." on the way to "50.5" is no mistake of the
+// user's. What is wrong is said once, when the value is used.
+TEST_F(HandlersTest, AFieldsErrorIsReportedOnceWhenItIsLeftNotWhileTyping) {
   window->setText(Control::Amplitude, "50");
-  type("Amplitude", ".");
-  ASSERT_EQ(presenter.errors.size(), 1u);
-  EXPECT_EQ(presenter.errors[0], "'50.' is not a valid integer value.");
-  EXPECT_EQ(field("Amplitude")->text(), "50.");
+  type("Amplitude", ".5");
+  EXPECT_TRUE(presenter.errors.empty());
+  EXPECT_EQ(field("Amplitude")->text(), "50.5");
   child<QPushButton>("Mem1")->setFocus(Qt::MouseFocusReason);
+  ASSERT_EQ(presenter.errors.size(), 1u);
+  EXPECT_EQ(presenter.errors[0], "'50.5' is not a valid integer value.");
   EXPECT_EQ(field("Amplitude")->text(), "50");
+
+  // A typed mistake put right before the field is left is not reported at all.
+  type("Amplitude", ".");
+  QTest::keyClick(field("Amplitude"), Qt::Key_Backspace);
+  child<QPushButton>("Mem1")->setFocus(Qt::MouseFocusReason);
   EXPECT_EQ(presenter.errors.size(), 1u);
+}
+
+// A start uses the value too: the error is said, the level repaired, and no tone starts on a
+// level the field does not show.
+TEST_F(HandlersTest, AFieldsErrorIsReportedOnceWhenTheToneIsStartedFromIt) {
+  window->setText(Control::Amplitude, "50");
+  type("Amplitude", ".5");
+  QTest::keyClick(field("Amplitude"), Qt::Key_F5);
+  ASSERT_EQ(presenter.errors.size(), 1u);
+  EXPECT_EQ(presenter.errors[0], "'50.5' is not a valid integer value.");
+  EXPECT_EQ(field("Amplitude")->text(), "50");
+  EXPECT_EQ(output.starts, 0);
+  QTest::keyClick(field("Amplitude"), Qt::Key_Return);
+  EXPECT_EQ(output.starts, 1);
+  child<QPushButton>("Mem1")->setFocus(Qt::MouseFocusReason);
+  EXPECT_EQ(presenter.errors.size(), 1u);
+}
+
+// The up-down control beside a field steps with the arrow keys, as its buttons do.
+TEST_F(HandlersTest, UpAndDownStepTheSpinFields) {
+  const struct {
+    const char* name;
+    const char* up;
+    const char* down;
+  } fields[] = {{"Amplitude", "100", "99"}, {"Duration", "4", "3"}, {"fEdit", "1100", "1000"}};
+  for (const auto& f : fields) {
+    field(f.name)->setFocus();
+    QTest::keyClick(field(f.name), Qt::Key_Up);
+    EXPECT_EQ(field(f.name)->text(), f.up) << f.name;
+    QTest::keyClick(field(f.name), Qt::Key_Down);
+    EXPECT_EQ(field(f.name)->text(), f.down) << f.name;
+  }
+  window->setActivePage(SignalPage::Sweep);
+  type("fFinal", "");
+  QTest::keyClick(field("fFinal"), Qt::Key_Down);
+  EXPECT_EQ(field("fFinal")->text(), "9900");
+  child<QCheckBox>("PulsedOn")->click();
+  type("Pulses", "");
+  QTest::keyClick(field("Pulses"), Qt::Key_Up);
+  EXPECT_EQ(field("Pulses")->text(), "2");
+  type("DutyCycle", "");
+  QTest::keyClick(field("DutyCycle"), Qt::Key_Down);
+  EXPECT_EQ(field("DutyCycle")->text(), "40");
 }
 
 TEST_F(HandlersTest, ProgramChangesLetTheHandlersErrorReachTheCaller) {

@@ -28,7 +28,7 @@ class KeptSettingsTest : public WindowTest {
   void open() {
     GeneratorServices services;
     services.output = &output;
-    services.deviceItems = {"Default Windows Device", "Card A"};
+    services.deviceItems = {"System default output", "Card A"};
     services.messages = &presenter;
     services.helpFolder = QUOR_HELP_SOURCE_DIR;
     window = createProgramWindows(services);

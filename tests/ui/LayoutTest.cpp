@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QTabWidget>
 
+#include "TfrmFrequencySlider.h"
 #include "UpDown.h"
 #include "WindowFixture.h"
 
@@ -55,7 +56,8 @@ TEST_F(LayoutTest, ControlsHaveTheirPlacesTextsAndHints) {
       {"GroupBox3", {296, 88, 126, 127}, "        Pulsed Signal", ""},
       {"GroupBox2", {428, 88, 213, 257}, "Output Settings", "Settings for slow/fast computers."},
       {"SignalType", {7, 16, 260, 110}, nullptr, ""},
-      {"fEdit", {56, 24, 61, 24}, "1000", "Set the Signal Frequency here"},
+      // 4 pixels right of where it was designed: the caption "Frequency:" needs them.
+      {"fEdit", {60, 24, 61, 24}, "1000", "Set the Signal Frequency here"},
       {"fInit", {13, 21, 49, 24}, "100", "Set the Sweep Start Frequency here"},
       {"fFinal", {126, 21, 49, 24}, "10000", ""},
       {"Logarithmic",
@@ -253,6 +255,56 @@ TEST_F(LayoutTest, NoCaptionIsClipped) {
                            : button->fontMetrics().horizontalAdvance(button->text()) + 6;
     EXPECT_GE(button->width(), needed) << button->objectName().toStdString();
   }
+}
+
+// A caption that runs into its field reads as one word with the value ("Frequency:1000").
+TEST_F(LayoutTest, NoCaptionTouchesAField) {
+  showWindow();
+  constexpr int kGap = 2;
+  for (QLabel* label : window->findChildren<QLabel*>()) {
+    if (label->text().isEmpty()) continue;
+    const QRect room = label->geometry().adjusted(-kGap, 0, kGap, 0);
+    for (QWidget* sibling :
+         label->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      const bool field = qobject_cast<QLineEdit*>(sibling) != nullptr ||
+                         qobject_cast<QComboBox*>(sibling) != nullptr ||
+                         qobject_cast<UpDown*>(sibling) != nullptr;
+      if (!field || !sibling->isVisibleTo(window.get())) continue;
+      EXPECT_FALSE(room.intersects(sibling->geometry()))
+          << label->text().toStdString() << " and " << sibling->objectName().toStdString();
+    }
+  }
+}
+
+// The ON/OFF button is the default button and keeps that look; whether it has the keyboard
+// focus must still show, or Space presses a button that nobody can see is chosen.
+TEST_F(LayoutTest, TheFocusedOnOffButtonLooksFocused) {
+  showWindow();
+  auto* onOff = child<QPushButton>("OnButton");
+  child<QWidget>("chkLoop")->setFocus(Qt::TabFocusReason);
+  const QImage unfocused = onOff->grab().toImage();
+  onOff->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(onOff->hasFocus());
+  EXPECT_NE(onOff->grab().toImage(), unfocused);
+}
+
+// On a small or scaled screen (a scale factor of 2 on 1280x1024 leaves 640x512) both windows
+// open within the screen's available area, the slider's maximum field on the screen.
+TEST_F(LayoutTest, FirstSizesFitTheScreensAvailableArea) {
+  showWindow();
+  const QRect available = window->screen()->availableGeometry();
+  EXPECT_TRUE(available.contains(window->frameGeometry()))
+      << window->frameGeometry().width() << "x" << window->frameGeometry().height() << " on "
+      << available.width() << "x" << available.height();
+  EXPECT_TRUE(child<QPushButton>("OnButton")->visibleRegion().boundingRect().width() > 0);
+
+  window->findChild<QAction*>("FreqSlider1")->trigger();
+  TfrmFrequencySlider* slider = window->frmFrequencySlider();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(slider));
+  EXPECT_TRUE(available.contains(slider->frameGeometry()))
+      << slider->frameGeometry().width() << " wide on " << available.width();
+  const QLineEdit* maximum = slider->maxFreqEdit();
+  EXPECT_TRUE(available.contains(QRect(maximum->mapToGlobal(QPoint(0, 0)), maximum->size())));
 }
 
 }  // namespace

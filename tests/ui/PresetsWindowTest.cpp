@@ -109,6 +109,40 @@ TEST_F(PresetsWindowTest, RenamingAgainPutsTheCaptionBack) {
   EXPECT_EQ(nameEdit(1)->text(), "Memory 1");
 }
 
+// The right press that opens the button's menu takes the focus from the open edit before
+// Rename is chosen: what was typed must not be committed by that.
+TEST_F(PresetsWindowTest, RenameChosenByARightClickOnTheSameButtonPutsTheCaptionBack) {
+  // Through the window system, as a mouse does: the press sets the focus, then opens the menu.
+  const auto rightClickAndChoose = [this](const char* itemName) {
+    const QPoint besideTheEdit = button(1)->mapTo(window.get(), QPoint(2, 2));
+    QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, besideTheEdit);
+    QMenu* menu = child<QMenu>("PopupMenu1");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    if (itemName == nullptr) {
+      QTest::keyClick(menu, Qt::Key_Escape);
+      return;
+    }
+    QAction* item = window->findChild<QAction*>(itemName);
+    QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {},
+                      menu->actionGeometry(item).center());
+  };
+  menuItem("Rename");
+  QTest::keyClicks(nameEdit(1), "lost");
+  rightClickAndChoose("Rename");
+  EXPECT_EQ(nameEdit(1)->text(), "Memory 1");
+  EXPECT_TRUE(nameEdit(1)->isVisible());
+  EXPECT_TRUE(nameEdit(1)->hasFocus());
+  EXPECT_EQ(button(1)->text(), "Memory 1");
+  EXPECT_EQ(memorySlot(window->presets().memories, 1).Name, "Memory 1");
+
+  // Leaving the menu without choosing Rename leaves the edit: that commits, as ever.
+  nameEdit(1)->selectAll();
+  QTest::keyClicks(nameEdit(1), "Kept");
+  rightClickAndChoose(nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return button(1)->text() == "Kept"; }, 2000));
+  EXPECT_FALSE(nameEdit(1)->isVisible());
+}
+
 TEST_F(PresetsWindowTest, AnEmptyNameLeavesTheButtonWithoutCaption) {
   menuItem("Rename");
   nameEdit(1)->clear();

@@ -193,7 +193,7 @@ TEST_F(ScriptWindowTest, ADeviceThatFailsToStartEndsTheRunWithItsMessage) {
   EXPECT_EQ(status(), "Line 2: tone");
   ASSERT_EQ(presenter.messages.size(), 1u);
   EXPECT_EQ(presenter.messages[0].rfind("Soundcard Error! The system message returned by "
-                                        "Windows was: \r",
+                                        "the sound system was: \r",
                                         0),
             0u);
   EXPECT_FALSE(frmScript().isVisible());

@@ -80,14 +80,14 @@ QStringList itemsOf(const TfrmGenerator& window) {
 
 TEST_F(SimulatedDeviceTest, NoDeviceLeavesOnlyTheDefaultEntryInView) {
   create({});
-  EXPECT_EQ(itemsOf(*window), QStringList{"Default Windows Device"});
+  EXPECT_EQ(itemsOf(*window), QStringList{"System default output"});
   EXPECT_TRUE(window->visible(Control::WaveDevice));
   EXPECT_TRUE(window->visible(Control::Label11));
 }
 
 TEST_F(SimulatedDeviceTest, OneDeviceHidesTheChoice) {
   create({"Speakers"});
-  EXPECT_EQ(itemsOf(*window), (QStringList{"Default Windows Device", "Speakers"}));
+  EXPECT_EQ(itemsOf(*window), (QStringList{"System default output", "Speakers"}));
   EXPECT_FALSE(window->visible(Control::WaveDevice));
   EXPECT_FALSE(window->visible(Control::Label11));
   EXPECT_EQ(output.waveDevice(), audio::WAVE_MAPPER);
@@ -95,7 +95,7 @@ TEST_F(SimulatedDeviceTest, OneDeviceHidesTheChoice) {
 
 TEST_F(SimulatedDeviceTest, TheThirdOfThreeItemsPlaysOnDeviceOne) {
   create({"Speakers", "Headphones"});
-  EXPECT_EQ(itemsOf(*window), (QStringList{"Default Windows Device", "Speakers", "Headphones"}));
+  EXPECT_EQ(itemsOf(*window), (QStringList{"System default output", "Speakers", "Headphones"}));
   auto* list = window->findChild<QComboBox*>("WaveDevice");
   list->setFocus();
   QTest::keyClick(list, Qt::Key_End);
@@ -136,7 +136,7 @@ TEST_F(SimulatedDeviceTest, AFailedOpenIsReportedAndLeavesTheWindowIdle) {
   deliver();
   ASSERT_EQ(presenter.messages.size(), 1u);
   EXPECT_EQ(presenter.messages[0].rfind("Soundcard Error! The system message returned by "
-                                        "Windows was: \r",
+                                        "the sound system was: \r",
                                         0),
             0u);
   EXPECT_GT(presenter.messages[0].size(), 70u);  // the device layer's own text follows
@@ -154,7 +154,7 @@ TEST_F(SimulatedDeviceTest, ADeviceThatFailsWhilePlayingIsSaidAndTheNextStartPla
   playUntilTheOutputStops(8192);
   ASSERT_EQ(presenter.messages.size(), 1u);
   EXPECT_EQ(presenter.messages[0],
-            "Soundcard Error! The system message returned by Windows was: \r" +
+            "Soundcard Error! The system message returned by the sound system was: \r" +
                 audio::standardErrorText(audio::MMSYSERR_NODRIVER));
 
   pressF5();

@@ -1,4 +1,7 @@
+#include <QAction>
+
 #include "LedFrame.h"
+#include "PrivateSessionBus.h"
 #include "WindowFixture.h"
 
 namespace quor::testing {
@@ -52,7 +55,7 @@ TEST_F(ToneSwitchWindowTest, AFailedStartShowsTheMessageAndLeavesTheWindowIdle) 
   QTest::mouseClick(child<QPushButton>("OnButton"), Qt::LeftButton);
   ASSERT_EQ(presenter.messages.size(), 1u);
   EXPECT_EQ(presenter.messages[0],
-            "Soundcard Error! The system message returned by Windows was: \r"
+            "Soundcard Error! The system message returned by the sound system was: \r"
             "The device is not available");
   EXPECT_TRUE(presenter.errors.empty());
   listsEnabled(true);
@@ -67,9 +70,69 @@ TEST_F(ToneSwitchWindowTest, AToneTooShortForOneBufferCannotStart) {
   window->setText(Control::Duration, "1");
   QTest::keyClick(window.get(), Qt::Key_F5);
   ASSERT_EQ(presenter.messages.size(), 1u);
-  EXPECT_NE(presenter.messages[0].find("There must be at least one filled buffer"),
-            std::string::npos);
+  EXPECT_EQ(presenter.messages[0],
+            "The tone cannot start: its period ends within the first buffer. Choose a longer "
+            "period or a smaller buffer size.");
   listsEnabled(true);
+}
+
+// The field shows the frequency that plays, or the window says why nothing plays.
+TEST_F(ToneSwitchWindowTest, AFrequencyAboveTheBandwidthIsSaidAndNeverPlayed) {
+  ASSERT_EQ(window->text(Control::FSList), "11025");
+  const char* const kSaid =
+      "15000 Hz is not below the bandwidth, 11025 Hz: choose a higher bandwidth";
+  QLineEdit* frequency = field("fEdit");
+  const auto typeFrequency = [frequency](const char* text) {
+    frequency->setFocus();
+    frequency->selectAll();
+    QTest::keyClicks(frequency, text);
+  };
+  typeFrequency("15000");
+  QTest::keyClick(frequency, Qt::Key_F5);
+  EXPECT_EQ(output.starts, 0);
+  ASSERT_EQ(presenter.messages.size(), 1u);
+  EXPECT_EQ(presenter.messages[0], kSaid);
+  listsEnabled(true);
+
+  // While a tone plays, leaving such a field stops the tone, and says why.
+  typeFrequency("440");
+  QTest::keyClick(frequency, Qt::Key_F5);
+  ASSERT_TRUE(output.active());
+  typeFrequency("15000");
+  QTest::keyClick(frequency, Qt::Key_Tab);
+  EXPECT_FALSE(output.active());
+  ASSERT_EQ(presenter.messages.size(), 2u);
+  EXPECT_EQ(presenter.messages[1], kSaid);
+}
+
+// The screensaver may start again as soon as the tone has ended, not 1.2 s later once the
+// screen has flashed.
+TEST_F(ToneSwitchWindowTest, TheScreensaverIsReleasedWhenTheToneEndsBeforeTheFlash) {
+  PrivateSessionBus bus;
+  if (!bus.started()) GTEST_SKIP() << bus.failure().toStdString();
+  FakeScreensaverService service(bus, "/org/freedesktop/ScreenSaver");
+  ASSERT_TRUE(service.registered());
+  window.reset();
+  GeneratorServices built = services();
+  built.screensaverBus = bus.connect("generator");
+  window = createProgramWindows(built);
+  showWindow();
+  window->setMenuChecked(MenuOption::DisableScreensaver, true);
+  window->setMenuChecked(MenuOption::Flashscreenwhenfinished1, true);
+  bool inhibitedDuringFlash = true;
+  window->onFlashScreen = [&] { inhibitedDuringFlash = window->screensaver().inhibited(); };
+
+  window->setChecked(Control::chkLoop, false);
+  QTest::keyClick(window.get(), Qt::Key_F5);
+  ASSERT_TRUE(output.active());
+  toneSwitch().AudioOut1Start();
+  window->AudioOutputStateChanged();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->screensaver().inhibited(); }, 5000));
+
+  output.isActive = false;  // the last buffer has played: the device closes by itself
+  toneSwitch().AudioOut1Stop();
+  EXPECT_FALSE(inhibitedDuringFlash);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return service.heldCookies().empty(); }, 5000));
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ class ChosenFiles : public FileDialogs {
 // A freshly created main window on a fake output, shown and active.
 class WindowTest : public ::testing::Test {
  protected:
-  explicit WindowTest(std::vector<std::string> deviceItems = {"Default Windows Device", "Card A",
+  explicit WindowTest(std::vector<std::string> deviceItems = {"System default output", "Card A",
                                                               "Card B"},
                       bool hideDeviceList = false) {
     window = createProgramWindows(services(std::move(deviceItems), hideDeviceList));
@@ -58,7 +58,7 @@ class WindowTest : public ::testing::Test {
   }
 
   // What the windows of these tests are built on: recording boxes and chosen files.
-  GeneratorServices services(std::vector<std::string> deviceItems = {"Default Windows Device"},
+  GeneratorServices services(std::vector<std::string> deviceItems = {"System default output"},
                              bool hideDeviceList = false) {
     GeneratorServices built;
     built.output = &output;

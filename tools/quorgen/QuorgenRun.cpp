@@ -60,7 +60,7 @@ int QuorgenRun::exec() {
     return kFailed;
   }
   if (!controls.messages().empty()) {
-    err_ << messageLines(controls.messages().back()) << "\n";
+    err_ << "quorgen: " << messageLines(controls.messages().back()) << "\n";
     return kFailed;
   }
   if (interrupted_) engine.toneSwitch.stopsignal();
