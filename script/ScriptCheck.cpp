@@ -64,6 +64,10 @@ std::string quoted(std::string_view text) {
   return shown + "'";
 }
 
+bool isComment(std::string_view trimmed) {
+  return trimmed == "rem" || trimmed.starts_with("rem ");
+}
+
 std::string invalidCommandMessage(int line) {
   return std::string("\"") + ScriptInterpreter::kInvalidCommand + std::to_string(line) + "\"";
 }
@@ -120,7 +124,8 @@ ScriptCheck Checker::read(const std::vector<std::string>& lines) {
     const std::string_view trimmed = trimScriptLine(text);
     if (finalLine_ == 0) {
       line(trimmed);
-    } else if (!trimmed.empty()) {
+    } else if (!trimmed.empty() && !isComment(trimmed)) {
+      // Notes after the end are a place for comments; anything else there is a mistake.
       note(Severity::Warning, "never played: the run does not get past line " +
                                   std::to_string(finalLine_) + " (" + fields_[1] + ")");
       break;

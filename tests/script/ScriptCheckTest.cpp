@@ -165,8 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "the script repeats without a tone, sweep or delay before this line: it "
                      "runs for ever and plays nothing")}},
         CheckCase{"LinesAfterTheEnd",
-                  "end\n\ntone 440 1\nfoo\n",
-                  {W(3, "never played: the run does not get past line 1 (end)")}},
+                  "end\nrem notes after the end\n\ntone 440 1\nfoo\n",
+                  {W(4, "never played: the run does not get past line 1 (end)")}},
         CheckCase{"SweepFinalOutOfRangeHoldsTheLaterTones",
                   "sweep 100 20000 3 0 50 100 1\ntone 440 3 0 50 100\ntone 880 3 0 50 100\n"
                   "sweep 100 1000 3 0 50 100 1\ntone 440 3 0 50 100\nend",

@@ -127,8 +127,9 @@ constexpr const char* kNotes[] = {
     "--bandwidth, --bits, --buffers, --buffer-size and --device set what a script does not "
     "set; the other tone options fill in the window's fields before the run, and each tone or "
     "sweep line types its own fields over them. play shows each line (\"Line 3: tone\") and the "
-    "script's messages on standard error; a pause line waits for Enter on a terminal and goes "
-    "on at once otherwise. render skips pauses, writes each tone exactly as a render of that "
+    "script's messages on standard error; a pause line waits for Enter when standard input is "
+    "a terminal, or for a line when it is a pipe (the script editor asks with a button), and "
+    "goes on at once otherwise. render skips pauses, writes each tone exactly as a render of that "
     "tone alone and each delay as silence (N seconds of N x sample rate samples), and shows a "
     "progress bar on a terminal.",
     "Exit status: 0 done (a script ended by \"end\" or by --length), 1 the sound device or the "
