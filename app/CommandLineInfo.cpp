@@ -32,11 +32,13 @@ play: one command per line (tone, sweep, delay, pause, rem, repeat, end), its
 arguments separated by single spaces. Each line the interpreter would refuse or not
 take as written is marked as it is typed, with the findings of 'quorgen check'; F5
 plays the script with 'quorgen play', at the bandwidth chosen in the editor and with
-the output settings, waveform and offset that Quor Generator keeps.
+the output settings, waveform and offset that Quor Generator saved when its window
+last closed. A pause line asks in the editor and waits for OK.
 
 FILE is opened, or started as a new script when it does not exist yet. Without it,
-as Quor Generator starts the editor, a new script shows the language in comment
-lines. Files are saved as Windows-1252 text with CR LF line ends, whole or not at all.
+as Quor Generator starts the editor, a new script holds a tone and "end", with the
+language in comment lines after "end", where a run never reads them. Files are saved
+as Windows-1252 text with CR LF line ends, whole or not at all.
 
 Options:
   -h, --help     show this help and exit

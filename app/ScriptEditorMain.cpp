@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
   quor::ScriptEditorServices services;
   services.quorgen = quorgenBesideTheEditor();
   services.play = quor::keptScriptPlaySettings();
+  services.keptPlaySettings = quor::keptScriptPlaySettings;
   quor::TfrmScriptEditor editor(std::move(services));
   // A file name is taken as the bytes it was given as, as the generator takes its own.
   if (argc > 1) editor.openScript(QString::fromLocal8Bit(argv[1]));

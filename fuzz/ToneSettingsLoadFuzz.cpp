@@ -80,14 +80,17 @@ std::optional<std::string> read(std::string_view bytes, std::optional<size_t> re
   return std::nullopt;
 }
 
-// Line breaks inside a text field are saved as spaces, so that they cannot shift the lines
-// after them; that is the one change a save and a read may make.
+// Line breaks inside a text field (LF, and the CR of a CR LF) are saved as spaces, so that
+// they cannot shift the lines after them; that is the one change a save and a read may make.
+// A lone CR breaks no line for the reader and is kept.
 Memories asSaved(Memories memories) {
   for (MemoryRecord& r : memories) {
     for (std::string* text : {&r.Name, &r.fEdit, &r.InitFreq, &r.FinalFreq, &r.ActivePage,
                               &r.Duration, &r.Amplitude, &r.Pulses, &r.DutyCycle}) {
-      for (char& c : *text)
-        if (c == '\r' || c == '\n') c = ' ';
+      std::string& t = *text;
+      for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i] == '\n' || (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n')) t[i] = ' ';
+      }
     }
   }
   return memories;

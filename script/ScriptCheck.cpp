@@ -64,6 +64,10 @@ std::string quoted(std::string_view text) {
   return shown + "'";
 }
 
+bool isComment(std::string_view trimmed) {
+  return trimmed == "rem" || trimmed.starts_with("rem ");
+}
+
 std::string invalidCommandMessage(int line) {
   return std::string("\"") + ScriptInterpreter::kInvalidCommand + std::to_string(line) + "\"";
 }
@@ -82,6 +86,7 @@ class Checker {
   void checkCarriedOver(std::span<const FieldUse> uses, int reached);
   void checkValues(std::span<const FieldUse> uses, int reached);
   void checkUnused(std::span<const FieldUse> uses, int reached);
+  void checkHeldFrequencies();
   void judged(const FieldUse& use, const ValueJudgement& judgement, const std::string& where = "");
   void addToPass(std::span<const FieldUse> uses);
   void endPass(ScriptPass::Ending ending, int line);
@@ -96,6 +101,20 @@ class Checker {
   int number_ = 0;
   bool passEnded_ = false;
   int finalLine_ = 0;  // the first "end" or "repeat": no line after it is read
+  // The first line that stops the run: an invalid one, or a delay of no whole number. The run
+  // never reads on to the end of the file.
+  int stopLine_ = 0;
+  // The window's three frequency fields as the lines leave them, and the line that typed each
+  // (0: the window's own start value). The apply checks all three, whichever page plays.
+  struct FrequencyField {
+    const char* name;
+    const char* repair;  // what the apply writes into the field left empty
+    std::string text;
+    int line = 0;
+  };
+  std::array<FrequencyField, 3> frequencies_{{{"frequency", "1000", "1000"},
+                                              {"initial frequency", "100", "100"},
+                                              {"final frequency", "10000", "10000"}}};
   ScriptCheck result_;
 };
 
@@ -105,13 +124,14 @@ ScriptCheck Checker::read(const std::vector<std::string>& lines) {
     const std::string_view trimmed = trimScriptLine(text);
     if (finalLine_ == 0) {
       line(trimmed);
-    } else if (!trimmed.empty()) {
+    } else if (!trimmed.empty() && !isComment(trimmed)) {
+      // Notes after the end are a place for comments; anything else there is a mistake.
       note(Severity::Warning, "never played: the run does not get past line " +
                                   std::to_string(finalLine_) + " (" + fields_[1] + ")");
       break;
     }
   }
-  if (finalLine_ == 0) {
+  if (finalLine_ == 0 && stopLine_ == 0) {
     // Past its last line a script reads as blank lines.
     const int after = static_cast<int>(lines.size()) + 1;
     number_ = std::max(1, after - 1);
@@ -130,6 +150,7 @@ void Checker::line(std::string_view trimmed) {
   fields_.take(trimmed);
   for (int k = 2; k <= reached; ++k) origin_[k] = number_;
   if (!wordIsCommand(trimmed)) {
+    if (stopLine_ == 0) stopLine_ = number_;
     endPass(ScriptPass::Ending::Invalid, number_);
     return;
   }
@@ -140,6 +161,7 @@ void Checker::line(std::string_view trimmed) {
   checkCarriedOver(uses, reached);
   checkValues(uses, reached);
   checkUnused(uses, reached);
+  checkHeldFrequencies();
   addToPass(uses);
   if (word == "end" || word == "repeat") {
     finalLine_ = number_;
@@ -243,6 +265,7 @@ void Checker::checkValues(std::span<const FieldUse> uses, int reached) {
                                         ": a delay of 0 seconds or less lasts one step of 0.1 s");
           }
         } catch (const ToneError& e) {
+          if (stopLine_ == 0) stopLine_ = number_;
           note(Severity::Error,
                (text.empty() ? "no seconds (field 2)" : "seconds " + quoted(text)) +
                    ": a delay lasts a whole number of seconds; the run stops "
@@ -275,6 +298,43 @@ void Checker::checkUnused(std::span<const FieldUse> uses, int reached) {
   for (int k = lastUsed + 1; k <= reached; ++k)
     if (!fields_[k].empty()) unused += " " + quoted(fields_[k]);
   if (!unused.empty()) note(Severity::Warning, "not used by " + fields_[1] + ":" + unused);
+}
+
+void Checker::checkHeldFrequencies() {
+  const std::string& word = fields_[1];
+  const bool sweep = word == "sweep";
+  if (!sweep && word != "tone") return;
+  std::array<bool, 3> typed{!sweep, sweep, sweep};
+  for (size_t i = 0; i < frequencies_.size(); ++i) {
+    if (!typed[i]) continue;
+    FrequencyField& field = frequencies_[i];
+    field.text = fields_[sweep ? static_cast<int>(i) + 1 : 2];
+    field.line = number_;
+    // The field's change handling writes "1000" over a text that is no number; the apply
+    // repairs an empty one.
+    try {
+      IntlStrToFloat(field.text);
+    } catch (const ToneError&) {
+      field.text = field.text.empty() ? field.repair : "1000";
+    }
+  }
+  std::string held;
+  for (size_t i = 0; i < frequencies_.size(); ++i) {
+    const FrequencyField& field = frequencies_[i];
+    if (typed[i] || field.line == 0 ||
+        judgeFrequency(field.text, bandwidth_).verdict == ValueVerdict::AsWritten)
+      continue;
+    held += std::string(held.empty() ? "" : ", ") + "the " + field.name + " " + quoted(field.text) +
+            " of line " + std::to_string(field.line);
+  }
+  if (!held.empty()) {
+    note(Severity::Warning, "the run does not play this " + word +
+                                " as written: the window "
+                                "still holds " +
+                                held + ", not below " + bandwidth_ +
+                                " Hz, and takes no frequency while one of its three fields is "
+                                "out of range");
+  }
 }
 
 void Checker::addToPass(std::span<const FieldUse> uses) {

@@ -42,7 +42,10 @@ struct ScriptCheck {
 // line, no "end" or "repeat" at the end), arguments that the window would not take as written,
 // a delay that is no whole number. Warnings: the traps of the language (two spaces shifting the
 // arguments, fields carried over from an earlier line, text after the ninth space, arguments no
-// command uses) and values beyond the window's spin ranges that still play as written.
+// command uses, a frequency out of range that an earlier line left in the window and that
+// keeps this line from playing as written) and values beyond the window's spin ranges that
+// still play as written. Nothing is reported about the end of the file when the run stops
+// before it.
 ScriptCheck checkScript(const std::vector<std::string>& lines, const std::string& bandwidth);
 
 // Whether `word` is one of the language's command words, exactly as written.

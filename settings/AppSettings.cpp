@@ -125,13 +125,14 @@ StoreResult StoreApplicationSettings(const ToneControls& controls) {
   }
   {
     const auto settings = openApplicationSettings();
-    // A file that does not read as settings holds nothing of ours: it is replaced whole, or the
-    // next start would find it unreadable again. QSettings reads a section only when asked
-    // for it and clears only what it has read, so every section is read first. The format
+    // Only the program's own values are written: whatever else the store holds (a file that
+    // does not read as settings, or junk that reads as keys, such as a binary file put in its
+    // place) is dropped, or every close would carry it on. QSettings reads a section only when
+    // asked for it and clears only what it has read, so every section is read first. A format
     // error stays in the status, which then says nothing about the write; the reading back
     // below does.
     settings->allKeys();
-    if (settings->status() == QSettings::FormatError) settings->clear();
+    settings->clear();
     for (size_t i = 0; i < kWriteOrder.size(); ++i) {
       settings->setValue(kWriteOrder[i]->name, QVariant::fromValue(values[i]));
     }

@@ -39,10 +39,13 @@ constexpr const char* kNotABoolean =
     "Could not convert variant of type (UnicodeString) into type (Boolean)";
 
 // A field from a single-line edit holds no line break; should one get in all the same, it
-// must not split the line and shift every field after it.
+// must not split the line and shift every field after it. The reader ends a line at LF or
+// CR LF only: a lone CR splits nothing and is kept as it is.
 std::string oneLine(std::string text) {
-  for (char& c : text) {
-    if (c == '\r' || c == '\n') c = ' ';
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool breaks =
+        text[i] == '\n' || (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n');
+    if (breaks) text[i] = ' ';
   }
   return text;
 }

@@ -23,6 +23,7 @@
 #include "ProgramIcon.h"
 #include "ScriptCheck.h"
 #include "ScriptFile.h"
+#include "ScriptInterpreter.h"
 #include "ScriptText.h"
 #include "ScriptTextEdit.h"
 #include "ToneError.h"
@@ -34,15 +35,28 @@ namespace {
 
 constexpr const char* kTitle = "Quor Script Editor";
 constexpr int kCheckDelayMs = 150;  // a pause in typing, not every key
+// The editor cannot ask a running generator for its settings: they come from the settings
+// file, which the generator writes when its window closes.
+constexpr const char* kKeptSettingsNote =
+    "Output settings, waveform and offset: as Quor Generator saved them when its window last "
+    "closed (changes in a generator that is open count once it closes).";
 
-// What a new script holds: the language in comment lines, and the line that ends a run.
+// What a new script holds: a tone that plays, the line that ends a run, and the language in
+// comments below it, where the run never reads. Words of comments above the first tone would
+// carry over into the fields that its line leaves out.
 const std::vector<std::string> kExample{
-    "rem A tone script plays its lines in turn. One space between fields, lower case words.",
+    "tone 440 5 0 50 100",
+    "end",
+    "rem Lines after \"end\" are never read: notes belong here.",
+    "rem A script plays its lines in turn. One space between fields, lower case words.",
     "rem tone HZ SECONDS PULSES DUTY LEVEL            e.g. tone 440 5 0 50 100",
     "rem sweep FROM TO SECONDS PULSES DUTY LEVEL LAW  e.g. sweep 100 1000 10 0 50 90 1 (log)",
-    "rem delay SECONDS, pause, repeat (from the top), end (the last line)",
-    "end",
+    "rem delay SECONDS, pause, repeat (from the top), end (the last line read)",
+    "rem A field a line leaves out keeps the text it last had, a word of a rem line too:",
+    "rem write out every field of a tone or sweep below a comment.",
 };
+// The new script's cursor: at the start of "end", where the next line goes.
+constexpr int kExampleEndLine = 2;
 
 const FileDialogRequest kScriptFiles{{}, "QVP Script|*.qvs|All Files|*.*", "qvs"};
 
@@ -91,7 +105,8 @@ TfrmScriptEditor::TfrmScriptEditor(ScriptEditorServices services, QWidget* paren
   for (const std::string& item : bandwidthItems())
     bandwidth_->addItem(QString::fromStdString(item));
   bandwidth_->setCurrentIndex(services_.play.bandwidthIndex);
-  bandwidth_->setToolTip("The bandwidth the script is checked and played at (list FSList)");
+  bandwidth_->setToolTip(
+      "The bandwidth the script is checked and played at (Quor Generator's Bandwidth list)");
   buildMenus();
 
   checkSoon_->setSingleShot(true);
@@ -150,7 +165,7 @@ void TfrmScriptEditor::buildMenus() {
 void TfrmScriptEditor::newScript() {
   text_->setScriptLines(kExample);
   text_->document()->setModified(false);
-  text_->goToLine(static_cast<int>(kExample.size()));
+  text_->goToLine(kExampleEndLine);
   setFileName({});
   check();
 }
@@ -266,15 +281,17 @@ void TfrmScriptEditor::play() {
   pendingOutput_.clear();
   process_ = new QProcess(this);
   process_->setProcessChannelMode(QProcess::MergedChannels);
-  process_->setStandardInputFile(QProcess::nullDevice());
+  // Its input stays a pipe: the answer to a pause goes there.
   connect(process_, &QProcess::readyRead, this, &TfrmScriptEditor::readPlayOutput);
   connect(process_, &QProcess::finished, this, &TfrmScriptEditor::playEnded);
   connect(process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
     if (error == QProcess::FailedToStart) playEnded(-1, QProcess::CrashExit);
   });
+  if (services_.keptPlaySettings) services_.play = services_.keptPlaySettings();
   const QStringList arguments = QStringList{"play", "--bandwidth", bandwidth_->currentText()} +
                                 services_.play.options + QStringList{playedFile_->fileName()};
   playLog_->appendPlainText("quorgen " + arguments.join(' '));
+  playLog_->appendPlainText(kKeptSettingsNote);
   below_->setCurrentWidget(playLog_);
   process_->start(services_.quorgen, arguments);
   showPlayState();
@@ -291,14 +308,36 @@ void TfrmScriptEditor::readPlayOutput() {
   for (qsizetype end; (end = pendingOutput_.indexOf('\n')) >= 0;) {
     const QString line = QString::fromLocal8Bit(pendingOutput_.left(end));
     pendingOutput_.remove(0, end + 1);
+    // quorgen waits for a line on its input; what it says about a terminal is not for here.
+    if (line.startsWith(ScriptInterpreter::kPauseMessage)) {
+      playLog_->appendPlainText(ScriptInterpreter::kPauseMessage);
+      askToGoOn();
+      continue;
+    }
     playLog_->appendPlainText(line);
     const QRegularExpressionMatch match = status.match(line);
     if (match.hasMatch()) text_->setPlayingLine(match.captured(1).toInt());
   }
 }
 
+void TfrmScriptEditor::askToGoOn() {
+  if (process_->state() != QProcess::Running) return;  // no one waits for the answer
+  // Not exec(): the box waits while the play's output and its end still come in.
+  pauseBox_ = new QMessageBox(QMessageBox::Information, kTitle, ScriptInterpreter::kPauseMessage,
+                              QMessageBox::Ok, this);
+  pauseBox_->setAttribute(Qt::WA_DeleteOnClose);
+  connect(pauseBox_, &QDialog::finished, this, [this] {
+    if (process_ != nullptr) process_->write("\n");
+  });
+  pauseBox_->open();
+}
+
 void TfrmScriptEditor::playEnded(int exitCode, QProcess::ExitStatus status) {
   readPlayOutput();
+  if (pauseBox_ != nullptr) {
+    pauseBox_->disconnect(this);
+    pauseBox_->close();
+  }
   if (!pendingOutput_.isEmpty()) playLog_->appendPlainText(QString::fromLocal8Bit(pendingOutput_));
   QString end;
   if (exitCode == -1) {
@@ -322,9 +361,10 @@ void TfrmScriptEditor::showPlayState() {
   if (playAction_ == nullptr) return;
   const bool canPlay = !services_.quorgen.isEmpty();
   playAction_->setEnabled(canPlay && process_ == nullptr);
-  playAction_->setToolTip(canPlay ? QString("Play the script with quorgen (F5)")
-                                  : QString("quorgen, which plays scripts, was not found beside "
-                                            "the editor"));
+  playAction_->setToolTip(canPlay
+                              ? QString("Play the script with quorgen (F5). ") + kKeptSettingsNote
+                              : QString("quorgen, which plays scripts, was not found beside "
+                                        "the editor"));
   stopAction_->setEnabled(process_ != nullptr);
 }
 

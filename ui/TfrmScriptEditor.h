@@ -1,6 +1,7 @@
 #pragma once
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <functional>
 #include <memory>
@@ -30,13 +31,15 @@ struct ScriptEditorServices {
   std::function<QMessageBox::StandardButton(const QString& name)> askToSave;
   QString quorgen;  // the program that plays; empty when there is none (Play is disabled)
   ScriptPlaySettings play;
+  // Reads the generator's kept settings again at each Play; `play` stays when not set.
+  std::function<ScriptPlaySettings()> keptPlaySettings;
 };
 
 // Quor Script Editor: writes the tone scripts (.qvs) that Quor Generator and quorgen play. The
 // text is checked as it is typed, with the rules of `quorgen check`: findings are marked on
 // their lines and listed below the text. Play runs the script with `quorgen play` and shades
-// each line as it plays. Files are Windows-1252 text with CR LF line ends, saved whole or not
-// at all.
+// each line as it plays, and asks with a box at a pause. Files are Windows-1252 text with CR LF
+// line ends, saved whole or not at all.
 class TfrmScriptEditor : public QMainWindow {
   Q_OBJECT
  public:
@@ -61,6 +64,8 @@ class TfrmScriptEditor : public QMainWindow {
   QComboBox* bandwidthList() const { return bandwidth_; }
   QAction* playAction() const { return playAction_; }
   QAction* stopAction() const { return stopAction_; }
+  // The question of a pause line that is playing, or null.
+  QMessageBox* pauseBox() const { return pauseBox_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -74,6 +79,7 @@ class TfrmScriptEditor : public QMainWindow {
   void setFileName(const QString& path);
   void readPlayOutput();
   void playEnded(int exitCode, QProcess::ExitStatus status);
+  void askToGoOn();
   void showPlayState();
 
   ScriptEditorServices services_;
@@ -91,6 +97,7 @@ class TfrmScriptEditor : public QMainWindow {
   QProcess* process_ = nullptr;
   std::unique_ptr<QTemporaryFile> playedFile_;
   QByteArray pendingOutput_;
+  QPointer<QMessageBox> pauseBox_;
 };
 
 }  // namespace quor

@@ -119,6 +119,21 @@ TEST_F(ToneSettingsFileTest, TextsAreWindows1252WithAQuestionMarkForWhatItCannot
   EXPECT_EQ(memorySlot(memories, 2).fEdit, "1000");
 }
 
+// The reader splits lines at LF and CR LF only, so a lone CR in a name comes back as it went.
+TEST_F(ToneSettingsFileTest, ALoneCarriageReturnInANameIsKept) {
+  Memories memories = start;
+  memorySlot(memories, 1).Name = "left\rright";
+  memorySlot(memories, 2).Name = "ends in CR\r";
+  memorySlot(memories, 3).Name = "\r";
+  const std::string file = folder.file("cr.qvp");
+  SaveToneSettings(file, memories);
+  EXPECT_EQ(readBytes(file).substr(0, 12), "left\rright\r\n");
+  Memories loaded = start;
+  LoadToneSettings(file, loaded);
+  for (int slot = 1; slot <= 4; ++slot)
+    EXPECT_EQ(memorySlot(loaded, slot), memorySlot(memories, slot)) << "slot " << slot;
+}
+
 TEST_F(ToneSettingsFileTest, ShortLongAndHandEditedFiles) {
   std::string lines45;  // ends right before slot 4's Logarithmic line
   for (size_t from = 0, i = 0; i < 45; ++i) {

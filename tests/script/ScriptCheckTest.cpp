@@ -44,6 +44,10 @@ const char* const kPeriodRule = "the period must be a whole number of seconds fr
 const char* const kDutyRule =
     "the duty cycle must be a number from 1 to 100 per cent, written with a decimal point";
 const std::string kBeyond = " plays as written, beyond the window's range: ";
+const char* const kHeldFinal =
+    "the run does not play this tone as written: the window still holds the final frequency "
+    "'20000' of line 1, not below 11025 Hz, and takes no frequency while one of its three "
+    "fields is out of range";
 
 INSTANTIATE_TEST_SUITE_P(
     Script, ScriptCheckFindings,
@@ -161,8 +165,36 @@ INSTANTIATE_TEST_SUITE_P(
                      "the script repeats without a tone, sweep or delay before this line: it "
                      "runs for ever and plays nothing")}},
         CheckCase{"LinesAfterTheEnd",
-                  "end\n\ntone 440 1\nfoo\n",
-                  {W(3, "never played: the run does not get past line 1 (end)")}},
+                  "end\nrem notes after the end\n\ntone 440 1\nfoo\n",
+                  {W(4, "never played: the run does not get past line 1 (end)")}},
+        CheckCase{"SweepFinalOutOfRangeHoldsTheLaterTones",
+                  "sweep 100 20000 3 0 50 100 1\ntone 440 3 0 50 100\ntone 880 3 0 50 100\n"
+                  "sweep 100 1000 3 0 50 100 1\ntone 440 3 0 50 100\nend",
+                  {E(1,
+                     "final frequency '20000': a frequency must be a number above 0 and below "
+                     "11025 Hz at bandwidth 11025"),
+                   W(2, kHeldFinal), W(3, kHeldFinal)}},
+        CheckCase{"ToneOutOfRangeHoldsTheLaterSweep",
+                  "tone 11025 1 0 50 100\nsweep 100 1000 3 0 50 100 1\nend",
+                  {E(1,
+                     "frequency '11025': a frequency must be a number above 0 and below 11025 "
+                     "Hz at bandwidth 11025"),
+                   W(2,
+                     "the run does not play this sweep as written: the window still holds the "
+                     "frequency '11025' of line 1, not below 11025 Hz, and takes no frequency "
+                     "while one of its three fields is out of range")}},
+        CheckCase{"SweepWithinAWiderBandwidth",
+                  "sweep 100 20000 3 0 50 100 1\ntone 440 3 0 50 100\nend",
+                  {},
+                  "22050"},
+        CheckCase{"InvalidLastLineIsAllTheRunMeets",
+                  "tone 440 1 0 50 100\nEND\n",
+                  {E(2, "'END' is no command: command words are lower case (\"end\")")}},
+        CheckCase{"DelayThatStopsTheRunIsAllItMeets",
+                  "delay 1.5",
+                  {E(1,
+                     "seconds '1.5': a delay lasts a whole number of seconds; the run stops "
+                     "with \"'1.5' is not a valid integer value\"")}},
         CheckCase{"ArgumentsNoCommandReads",
                   "pause now\ndelay 1 2\nend",
                   {W(1, "not used by pause: 'now'"), W(2, "not used by delay: '2'")}}),

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include <QByteArray>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "AppSettings.h"
 #include "FakeToneOutput.h"
@@ -236,6 +238,29 @@ TEST_F(AppSettingsTest, AFileThatDoesNotReadAsSettingsIsReplacedWholeAtClose) {
   MemoryControls next;
   RestoreApplicationSettings(next);
   expectAllChanged(next);
+}
+
+// A binary file put in the settings' place reads as a heap of keys; the close writes the
+// program's nine values and nothing of that heap.
+TEST_F(AppSettingsTest, OnlyTheProgramsOwnValuesAreWrittenBack) {
+  std::string junk = "[General]\nFs=4\nJunk=\x01\x02\x03\n\x7f\x80\xff=\xfe\n";
+  for (int i = 0; i < 64; ++i) junk += "k" + std::to_string(i) + "=" + std::string(8, 'x') + "\n";
+  junk += "[Other]\nkey=value\n";
+  writeBytes(QByteArray::fromStdString(junk));
+  MemoryControls controls;
+  RestoreApplicationSettings(controls);
+
+  ASSERT_TRUE(StoreApplicationSettings(controls).ok);
+  std::vector<std::string> lines;
+  const std::string text = fileText();
+  for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"BufferSize=2", "Buffers=2", "DisableScreensaver=0",
+                                      "Flashscreenwhenfinished=0", "FreqSlider1=0", "Fs=1",
+                                      "PositiveOffset=0", "SoundQ=1", "WaveForm=0", "[General]"}))
+      << text;
 }
 
 TEST_F(AppSettingsTest, AnyNonZeroOptionReadsCheckedAndIsWrittenBackAsOne) {

@@ -30,17 +30,16 @@ std::string shown(const Arguments& arguments) {
 
 TEST(QuorgenOptions, TakesEveryToneOptionAsTheWindowWouldShowIt) {
   const ParsedCommandLine p = parse(
-      {"play",          "--freq",      "440,5",    "--sweep", "--init",  "20",        "--final",
-       "5000",          "--linear",    "--period", "7",       "--level", "80",        "--waveform",
-       "triangular",    "--pulses",    "4",        "--duty",  "25",      "--offset",  "--loop",
-       "2.5",           "--bandwidth", "5512.5",   "--bits",  "8",       "--buffers", "2",
-       "--buffer-size", "64536",       "--device", "1"});
+      {"play",     "--init", "20,5",    "--sweep",   "--final",    "5000",          "--linear",
+       "--period", "7",      "--level", "80",        "--waveform", "triangular",    "--pulses",
+       "4",        "--duty", "25",      "--offset",  "--loop",     "2.5",           "--bandwidth",
+       "5512.5",   "--bits", "8",       "--buffers", "2",          "--buffer-size", "64536",
+       "--device", "1"});
   ASSERT_TRUE(p.ok) << p.error;
   const QuorgenRequest& r = p.request;
   EXPECT_EQ(r.command, QuorgenCommand::Play);
-  EXPECT_EQ(r.freq, "440,5");  // texts stay as typed; the engine reads them
+  EXPECT_EQ(r.init, "20,5");  // texts stay as typed; the engine reads them
   EXPECT_TRUE(r.sweep);
-  EXPECT_EQ(r.init, "20");
   EXPECT_EQ(r.final, "5000");
   EXPECT_EQ(r.logarithmic, false);
   EXPECT_EQ(r.period, "7");
@@ -110,6 +109,10 @@ TEST(QuorgenOptions, RefusesWhatTheWindowCouldNotBeToldWithAReason) {
       {{"render", "-o", "x.wav", "--device", "0"}, "--device is for play only"},
       {{"play", "-o", "x.wav"}, "-o is for render only"},
       {{"devices", "--freq", "1"}, "devices takes no tone options"},
+      // A page's fields that the other page would leave unheard.
+      {{"play", "--sweep", "--freq", "440"}, "--freq is the frequency of a constant tone"},
+      {{"play", "--init", "20"}, "--init is a frequency of a sweep: add --sweep"},
+      {{"render", "-o", "x.wav", "--final", "20"}, "--final is a frequency of a sweep"},
   };
   for (const auto& [arguments, reason] : cases) {
     const ParsedCommandLine p = parse(arguments);
@@ -127,7 +130,7 @@ TEST(QuorgenOptions, RefusesToneValuesOutsideTheWindowsRangesNamingTheRange) {
       {{"--freq", "0"}, {"--freq '0'"}},
       {{"--sweep", "--init", "20", "--final", "20000", "--period", "10"},
        {"--final '20000'", "below 11025 Hz"}},
-      {{"--bandwidth", "5512.5", "--init", "5512.5"},
+      {{"--bandwidth", "5512.5", "--sweep", "--init", "5512.5"},
        {"--init '5512.5'", "below 5512.5 Hz at --bandwidth 5512.5"}},
       {{"--period", "0"}, {"--period '0'", "whole number of seconds from 1 to 120"}},
       {{"--period", "121"}, {"--period '121'"}},
@@ -139,7 +142,8 @@ TEST(QuorgenOptions, RefusesToneValuesOutsideTheWindowsRangesNamingTheRange) {
       {{"--pulses", "-1"}, {"--pulses '-1'"}},
       {{"--duty", "0.5"}, {"--duty '0.5'", "from 1 to 100"}},
       {{"--duty", "101"}, {"--duty '101'"}},
-      {{"--duty", "33,3"}, {"--duty '33,3'"}},  // the window would read 33
+      {{"--duty", "0,5"}, {"--duty '0,5'", "from 1 to 100"}},
+      {{"--duty", "1,2.5"}, {"--duty '1,2.5'"}},
       // Found by fuzzing: above 0, but nothing once divided by the sample rate.
       {{"--bandwidth", "22050", "--sweep", "--init", "1e-45"}, {"--init '1e-45'"}},
   };
@@ -166,44 +170,63 @@ TEST(QuorgenOptions, RefusesToneValuesOutsideTheWindowsRangesNamingTheRange) {
   }
 }
 
+// As in the window's frequency fields, a decimal comma is a decimal point in every number.
+TEST(QuorgenOptions, TakesADecimalCommaWhereverANumberIsGiven) {
+  const ParsedCommandLine p =
+      parse({"play", "--pulses", "4", "--duty", "50,5", "--loop", "1,5", "--bandwidth", "5512,5"});
+  ASSERT_TRUE(p.ok) << p.error;
+  EXPECT_EQ(p.request.duty, "50,5");
+  EXPECT_EQ(p.request.loopSeconds, 1.5);
+  EXPECT_EQ(p.request.bandwidth, 0);
+  const ParsedCommandLine render =
+      parse({"render", "a.qvs", "-o", "a.wav", "--length", "2,5", "--freq", "12,5"});
+  ASSERT_TRUE(render.ok) << render.error;
+  EXPECT_EQ(render.request.lengthSeconds, 2.5);
+}
+
 TEST(QuorgenOptions, HelpNamesEveryOptionWithItsControl) {
   EXPECT_EQ(parse({"--help"}).request.command, QuorgenCommand::Help);
-  const std::string help = quorgenHelp();
+  // Read as running text: a name may be wrapped onto the next line.
+  std::string help;
+  for (const char c : quorgenHelp()) {
+    const bool space = c == ' ' || c == '\n';
+    if (!space || (!help.empty() && help.back() != ' ')) help += space ? ' ' : c;
+  }
   for (const char* expected : {"--freq",
-                               "fEdit",
+                               "the Frequency field",
                                "--sweep",
-                               "Sweep",
+                               "the Frequency Sweep page",
                                "--init",
-                               "fInit",
+                               "the Initial Frequency field",
                                "--final",
-                               "fFinal",
+                               "the Final Frequency field",
                                "--log",
                                "--linear",
-                               "Logarithmic",
+                               "Logarithmic Sweep",
                                "--period",
-                               "Duration",
+                               "the Period field",
                                "--level",
-                               "Amplitude",
+                               "the Level field",
                                "--waveform",
-                               "WaveForm",
+                               "the Wave Form list",
                                "--pulses",
-                               "Pulses",
+                               "the Pulses/sec field",
                                "--duty",
-                               "DutyCycle",
+                               "the Duty Cycle field",
                                "--offset",
-                               "chkPositiveOffset",
+                               "the Positive offset check box",
                                "--loop",
-                               "chkLoop",
+                               "the Loop check box",
                                "--bandwidth",
-                               "FSList",
+                               "the Bandwidth list",
                                "--bits",
-                               "cboSoundQuality",
+                               "the Signal resolution list",
                                "--buffers",
-                               "Buffers",
+                               "the Signal Buffers list",
                                "--buffer-size",
-                               "BufferSizeEdit",
+                               "the Buffer Size list",
                                "--device",
-                               "WaveDevice",
+                               "the Device list",
                                "--output",
                                "--length",
                                "play",
@@ -211,8 +234,14 @@ TEST(QuorgenOptions, HelpNamesEveryOptionWithItsControl) {
                                "check",
                                "devices",
                                "SCRIPT",
-                               "Ctrl+C"})
+                               "Ctrl+C",
+                               "decimal separator"})
     EXPECT_NE(help.find(expected), std::string::npos) << expected;
+  // The names a user never sees.
+  for (const char* internal : {"fEdit", "fInit", "fFinal", "Duration", "Amplitude", "WaveForm",
+                               "DutyCycle", "chkPositiveOffset", "chkLoop", "FSList",
+                               "cboSoundQuality", "BufferSizeEdit", "WaveDevice"})
+    EXPECT_EQ(help.find(internal), std::string::npos) << internal;
 }
 
 // The ways of writing an option and of placing it that users type, each read alike.

@@ -125,6 +125,18 @@ TEST_F(QuorgenRender, FrequencyAndLevelFollowTheTypedTexts) {
   EXPECT_NEAR(quor::testing::sineLevelDbfs(*recording, 0, n), -20.0, 0.05);
 }
 
+// The duty cycle field reads only a point: a comma given to quorgen reaches it as one.
+TEST_F(QuorgenRender, ADutyCycleWithADecimalCommaPlaysAsWithAPoint) {
+  const auto pulsed = [&](const char* duty) {
+    EXPECT_EQ(render({"--pulses", "10", "--duty", duty, "--period", "1"}).exitCode, 0) << duty;
+    return read().samples;
+  };
+  const std::vector<int16_t> comma = pulsed("50,5");
+  ASSERT_FALSE(comma.empty());
+  EXPECT_EQ(comma, pulsed("50.5"));
+  EXPECT_NE(comma, pulsed("50"));
+}
+
 TEST_F(QuorgenRender, AnUnwritablePlaceFailsWithTheFileInTheMessage) {
   path = directory.filePath("missing/folder/tone.wav").toStdString();
   const Outcome o = render({});

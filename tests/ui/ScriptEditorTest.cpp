@@ -2,6 +2,9 @@
 // files, and playing through the quorgen of the build.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
@@ -87,8 +90,12 @@ class ScriptEditorTest : public ::testing::Test {
 // A new script explains the language in comments and plays as it is: nothing is marked. A line
 // typed with a capital letter is marked as soon as typing pauses, and unmarked once mended.
 TEST_F(ScriptEditorTest, ABadLineIsMarkedOnItsLineAsItIsTyped) {
-  EXPECT_EQ(text()->scriptLines().front().substr(0, 4), "rem ");
-  EXPECT_EQ(text()->scriptLines().back(), "end");
+  const std::vector<std::string> example = text()->scriptLines();
+  const auto end = std::find(example.begin(), example.end(), "end");
+  ASSERT_NE(end, example.end());
+  EXPECT_GE(std::count_if(end, example.end(),
+                          [](const std::string& line) { return line.starts_with("rem "); }),
+            3);
   EXPECT_TRUE(findings().isEmpty());
   const int line = text()->textCursor().blockNumber() + 1;  // the new script's "end" line
 
@@ -109,6 +116,18 @@ TEST_F(ScriptEditorTest, ABadLineIsMarkedOnItsLineAsItIsTyped) {
   ASSERT_TRUE(waitFor([this] { return findings().isEmpty(); }));
   EXPECT_FALSE(text()->markOf(line).has_value());
   EXPECT_FALSE(underlined(line, Qt::red));
+}
+
+// Fields a line leaves out carry over from the lines above it, comments included: the words
+// of a new script's comments must not reach the first tone typed where the cursor stands.
+TEST_F(ScriptEditorTest, ANewScriptSetsNoTrapForTheToneTypedIntoIt) {
+  const int line = text()->textCursor().blockNumber() + 1;
+  type("tone 440 2");
+  ASSERT_TRUE(waitFor([this, line] { return text()->messagesOf(line).contains("carry over"); }))
+      << findings().join('\n').toStdString();
+  EXPECT_EQ(text()->markOf(line), ScriptFinding::Severity::Warning)
+      << text()->messagesOf(line).toStdString();
+  EXPECT_FALSE(findings().join('\n').contains("error")) << findings().join('\n').toStdString();
 }
 
 TEST_F(ScriptEditorTest, WarningsAreMarkedAndTheBandwidthDecidesWhichFrequenciesPlay) {
@@ -172,10 +191,10 @@ TEST_F(ScriptEditorTest, ChangesAreOfferedForSavingBeforeTheyAreLost) {
 TEST_F(ScriptEditorTest, PlayRunsTheScriptWithQuorgen) {
   playToTheEnd({"rem nothing to hear", "delay 0", "end"});
   const QStringList log = editor->playLog()->toPlainText().split('\n');
-  ASSERT_GE(log.size(), 5);
+  ASSERT_GE(log.size(), 6);
   EXPECT_TRUE(log[0].startsWith("quorgen play --bandwidth 11025 --bits 16 "))
       << log[0].toStdString();
-  EXPECT_EQ(log.mid(1, 4),
+  EXPECT_EQ(log.mid(2, 4),
             (QStringList{"Line 1: rem", "Line 2: delay", "Line 3: end", "Played to the end."}));
   EXPECT_EQ(text()->playingLine(), 0);
   EXPECT_TRUE(editor->playAction()->isEnabled());
@@ -185,6 +204,31 @@ TEST_F(ScriptEditorTest, AScriptEndedByAnErrorSaysSo) {
   playToTheEnd({"delay 1.5", "end"});
   EXPECT_TRUE(editor->playLog()->toPlainText().endsWith(
       "'1.5' is not a valid integer value\nThe run ended with an error (exit status 1)."));
+}
+
+// A pause asks in the editor with the OK button the script's message names, and the run
+// waits for it; Play says whose settings it plays with.
+TEST_F(ScriptEditorTest, APauseAsksWithAnOkButtonAndWaits) {
+  text()->setScriptLines({"pause", "delay 0", "end"});
+  editor->playAction()->trigger();
+  ASSERT_TRUE(waitFor([this] { return editor->pauseBox() != nullptr; }, 10000))
+      << editor->playLog()->toPlainText().toStdString();
+  QMessageBox* box = editor->pauseBox();
+  EXPECT_EQ(box->text(), "Pause in script. Please press OK to continue");
+  ASSERT_TRUE(waitFor([box] { return box->isVisible(); }));
+  QTest::qWait(300);
+  EXPECT_TRUE(editor->playing());
+  EXPECT_EQ(text()->playingLine(), 1);
+  EXPECT_FALSE(editor->playLog()->toPlainText().contains("Line 2"));
+  EXPECT_FALSE(editor->playLog()->toPlainText().contains("terminal"));
+  QAbstractButton* ok = box->button(QMessageBox::Ok);
+  ASSERT_NE(ok, nullptr);
+  QTest::mouseClick(ok, Qt::LeftButton);
+  ASSERT_TRUE(waitFor([this] { return !editor->playing(); }, 10000));
+  const QString log = editor->playLog()->toPlainText();
+  EXPECT_TRUE(log.contains("Line 2: delay\nLine 3: end\nPlayed to the end.")) << log.toStdString();
+  EXPECT_TRUE(log.contains("as Quor Generator saved them when its window last closed"));
+  EXPECT_TRUE(editor->playAction()->toolTip().contains("when its window last closed"));
 }
 
 TEST_F(ScriptEditorTest, StopEndsAPlayAtOnce) {

@@ -24,6 +24,11 @@ int firstStartBandwidth() {
 
 }  // namespace
 
+std::string withDecimalPoint(std::string text) {
+  std::replace(text.begin(), text.end(), ',', '.');
+  return text;
+}
+
 const std::string& requestedBandwidth(const QuorgenRequest& request) {
   return bandwidthItems().at(
       static_cast<size_t>(request.bandwidth.value_or(firstStartBandwidth())));
@@ -51,7 +56,8 @@ std::string toneValueError(const QuorgenRequest& request) {
       {"period", request.period, [](const std::string& t, int32_t) { return judgePeriod(t); }},
       {"level", request.level, [](const std::string& t, int32_t) { return judgeLevel(t); }},
       {"pulses", request.pulses, judgePulses},
-      {"duty", request.duty, [](const std::string& t, int32_t) { return judgeDuty(t); }},
+      {"duty", request.duty,
+       [](const std::string& t, int32_t) { return judgeDuty(withDecimalPoint(t)); }},
   };
   for (const auto& v : values) {
     if (!v.text) continue;

@@ -13,6 +13,11 @@ namespace quor::tools {
 // played as written.
 std::string toneValueError(const QuorgenRequest& request);
 
+// `text` with each "," made a ".": quorgen takes either as the decimal separator of every
+// number, as the window's frequency fields do, while the duty cycle field and the lists read
+// only a point.
+std::string withDecimalPoint(std::string text);
+
 // The FSList item of --bandwidth, or of the window's first start without it: "11025".
 const std::string& requestedBandwidth(const QuorgenRequest& request);
 

@@ -54,35 +54,40 @@ struct OptionEntry {
 // In the order of the help.
 constexpr OptionEntry kOptions[] = {
     {Freq, "freq", nullptr, "TEXT",
-     "Frequency in Hz of a constant tone, above 0 and below the bandwidth (field fEdit)."},
-    {Sweep, "sweep", nullptr, nullptr, "Play a sweep instead of a constant tone (page Sweep)."},
+     "Frequency in Hz of a constant tone, above 0 and below the bandwidth (the Frequency "
+     "field)."},
+    {Sweep, "sweep", nullptr, nullptr,
+     "Play a sweep from --init to --final instead of a constant tone (the Frequency Sweep "
+     "page)."},
     {Init, "init", nullptr, "TEXT",
-     "Initial frequency in Hz of a sweep, below the bandwidth (field fInit)."},
+     "Initial frequency in Hz of a sweep, below the bandwidth (the Initial Frequency field)."},
     {Final, "final", nullptr, "TEXT",
-     "Final frequency in Hz of a sweep, below the bandwidth (field fFinal)."},
-    {Log, "log", nullptr, nullptr, "Logarithmic sweep (check box Logarithmic checked; default)."},
-    {Linear, "linear", nullptr, nullptr, "Linear sweep (check box Logarithmic unchecked)."},
-    {Period, "period", nullptr, "TEXT", "Tone period in whole seconds, 1 to 120 (field Duration)."},
+     "Final frequency in Hz of a sweep, below the bandwidth (the Final Frequency field)."},
+    {Log, "log", nullptr, nullptr, "Logarithmic sweep (Logarithmic Sweep checked; default)."},
+    {Linear, "linear", nullptr, nullptr, "Linear sweep (Logarithmic Sweep unchecked)."},
+    {Period, "period", nullptr, "TEXT",
+     "Tone period in whole seconds, 1 to 120 (the Period field)."},
     {Level, "level", nullptr, "TEXT",
-     "Output level, 0 to 100 = full scale, in dB steps (field Amplitude)."},
-    {Waveform, "waveform", nullptr, "KIND", "sine, square or triangular (list WaveForm)."},
+     "Output level, 0 to 100 = full scale, in dB steps (the Level field)."},
+    {Waveform, "waveform", nullptr, "KIND", "sine, square or triangular (the Wave Form list)."},
     {Pulses, "pulses", nullptr, "TEXT",
-     "Pulses per second, 0 to 120, 0 = continuous (field Pulses)."},
+     "Pulses per second, 0 to 120, 0 = continuous (the Pulses/sec field)."},
     {Duty, "duty", nullptr, "TEXT",
-     "Duty cycle of the pulses in percent, 1 to 100 (field DutyCycle)."},
+     "Duty cycle of the pulses in percent, 1 to 100 (the Duty Cycle field)."},
     {Offset, "offset", nullptr, nullptr,
-     "Shift the signal above zero (check box chkPositiveOffset)."},
+     "Shift the signal above zero (the Positive offset check box)."},
     {Loop, "loop", nullptr, "SECONDS",
-     "Repeat the period (check box chkLoop) and stop after SECONDS (rounded to a whole "
+     "Repeat the period (the Loop check box) and stop after SECONDS (rounded to a whole "
      "sample). Without it the tone ends after its period."},
     {Bandwidth, "bandwidth", nullptr, "HZ",
-     "5512.5, 11025, 22050, 24000 or 48000 Hz; the sample rate is twice this (list FSList)."},
-    {Bits, "bits", nullptr, "BITS", "8 or 16 bits per sample (list cboSoundQuality)."},
-    {Buffers, "buffers", nullptr, "N", "2, 3 or 4 buffers in the ring (list Buffers)."},
+     "5512.5, 11025, 22050, 24000 or 48000 Hz; the sample rate is twice this (the Bandwidth "
+     "list)."},
+    {Bits, "bits", nullptr, "BITS", "8 or 16 bits per sample (the Signal resolution list)."},
+    {Buffers, "buffers", nullptr, "N", "2, 3 or 4 buffers in the ring (the Signal Buffers list)."},
     {BufferSize, "buffer-size", nullptr, "BYTES",
-     "Bytes per buffer: 4096, 8192, 16384, 32768 or 64536 (list BufferSizeEdit)."},
+     "Bytes per buffer: 4096, 8192, 16384, 32768 or 64536 (the Buffer Size list)."},
     {Device, "device", nullptr, "N",
-     "play only: item of the device list, 0 = the system's default output (list WaveDevice; "
+     "play only: item of the device list, 0 = the system's default output (the Device list; "
      "see 'quorgen devices')."},
     {Output, "output", "o", "FILE", "render only: the WAV file to write."},
     {Length, "length", nullptr, "SECONDS",
@@ -113,16 +118,18 @@ constexpr HelpEntry kCommands[] = {
 };
 
 constexpr const char* kNotes[] = {
-    "Options are the main window's controls, given as a user would type them; a value that the "
-    "window would not take or would correct is refused. Defaults are the window's first start: "
+    "Options are the main window's controls, given as a user would type them; a number takes "
+    "\",\" or \".\" as its decimal separator, and a value that the window would not take or "
+    "would correct is refused. Defaults are the window's first start: "
     "sine, 1000 Hz, period 3, level 100, no pulses, no offset, bandwidth 11025, 4 buffers of "
     "16384 bytes, 16 bit, and no loop.",
     "A script plays its lines as the window's Run Tone Script does: --waveform, --offset, "
     "--bandwidth, --bits, --buffers, --buffer-size and --device set what a script does not "
     "set; the other tone options fill in the window's fields before the run, and each tone or "
     "sweep line types its own fields over them. play shows each line (\"Line 3: tone\") and the "
-    "script's messages on standard error; a pause line waits for Enter on a terminal and goes "
-    "on at once otherwise. render skips pauses, writes each tone exactly as a render of that "
+    "script's messages on standard error; a pause line waits for Enter when standard input is "
+    "a terminal, or for a line when it is a pipe (the script editor asks with a button), and "
+    "goes on at once otherwise. render skips pauses, writes each tone exactly as a render of that "
     "tone alone and each delay as silence (N seconds of N x sample rate samples), and shows a "
     "progress bar on a terminal.",
     "Exit status: 0 done (a script ended by \"end\" or by --length), 1 the sound device or the "
@@ -355,7 +362,7 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
   auto choice = [&](Option option, const std::vector<std::string>& allowed,
                     std::optional<int>& target) {
     if (!given.isSet(option)) return true;
-    const std::optional<int> index = itemOf(allowed, given.value(option));
+    const std::optional<int> index = itemOf(allowed, withDecimalPoint(given.value(option)));
     if (!index) {
       result.error = std::string("--") + entryOf(option).name + " must be one of " +
                      joined(allowed) + ", not '" + given.value(option) + "'";
@@ -374,6 +381,19 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
   r.duty = given.valueOf(Duty);
   r.sweep = given.isSet(Sweep);
   r.offset = given.isSet(Offset);
+  // The window keeps a page's fields while the other page plays; here they would be lost
+  // without a word.
+  if (r.sweep && r.freq) {
+    result.error =
+        "--freq is the frequency of a constant tone: a sweep (--sweep) runs from "
+        "--init to --final";
+    return result;
+  }
+  if (!r.sweep && (r.init || r.final)) {
+    result.error = std::string("--") + (r.init ? "init" : "final") +
+                   " is a frequency of a sweep: add --sweep, or give a constant tone --freq";
+    return result;
+  }
   if (given.isSet(Log) && given.isSet(Linear)) {
     result.error = "--log and --linear exclude each other";
     return result;
@@ -387,7 +407,7 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
     return result;
   auto seconds = [&](Option option, std::optional<double>& target) {
     if (!given.isSet(option)) return true;
-    const std::optional<double> value = numberIn<double>(given.value(option));
+    const std::optional<double> value = numberIn<double>(withDecimalPoint(given.value(option)));
     if (!value || !(*value > 0) || *value > 1e6) {
       result.error = std::string("--") + entryOf(option).name +
                      " needs a positive number of seconds, not '" + given.value(option) + "'";

@@ -2,6 +2,7 @@
 
 #include "DeviceList.h"
 #include "FirstStart.h"
+#include "QuorgenChecks.h"
 #include "ToneError.h"
 
 namespace quor::tools {
@@ -44,7 +45,7 @@ void applyRequest(const QuorgenRequest& r, MemoryControls& controls) {
   if ((r.pulses || r.duty) && !controls.checked(Control::PulsedOn))
     controls.userClick(Control::PulsedOn);
   type(controls, Control::Pulses, r.pulses);
-  type(controls, Control::DutyCycle, r.duty);
+  if (r.duty) type(controls, Control::DutyCycle, withDecimalPoint(*r.duty));
   controls.setChecked(Control::chkPositiveOffset, r.offset);
   controls.setChecked(Control::chkLoop, r.loopSeconds.has_value());
 }

@@ -6,8 +6,9 @@
 namespace quor::tools {
 
 // The host of `quorgen play SCRIPT`: real time on the sound device. Each line's status goes
-// to standard error ("Line 3: tone"). A pause line waits for Enter when `input` is a
-// terminal that someone types at (`interactive`), and goes on at once otherwise, saying so.
+// to standard error ("Line 3: tone"). A pause line waits for a line on `input` when someone
+// answers there (`interactive`: a terminal, or a pipe from the script editor), and goes on at
+// once otherwise, saying so.
 class ScriptPlayHost : public ScriptConsoleHost {
  public:
   ScriptPlayHost(std::ostream& err, int input, bool interactive)

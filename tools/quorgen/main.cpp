@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -46,6 +47,14 @@ void watchInterruptsOf(Run& run) {
   watchInterrupts([&run] { run.interrupt(); });
 }
 
+// Someone can answer a pause: a person at a terminal, or a program that plays the script for
+// one and hands over their answer through a pipe (the script editor). Input from a file or
+// from nothing has no one behind it.
+bool someoneAnswersOn(int input) {
+  struct stat status {};
+  return isatty(input) != 0 || (fstat(input, &status) == 0 && S_ISFIFO(status.st_mode));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,7 +86,7 @@ int main(int argc, char** argv) {
       return renderCommand(request, std::cout, std::cerr, watchInterruptsOf<QuorgenRun>);
     case QuorgenCommand::Play:
       if (!request.script.empty()) {
-        return playScriptCommand(request, std::cerr, STDIN_FILENO, isatty(STDIN_FILENO) != 0,
+        return playScriptCommand(request, std::cerr, STDIN_FILENO, someoneAnswersOn(STDIN_FILENO),
                                  watchInterruptsOf<QuorgenScriptRun>);
       }
       return playCommand(request, std::cout, std::cerr, isatty(STDERR_FILENO) != 0,
