@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quor_ScriptEditor: the script editor that Quor Generator's "Open Script Editor" starts.
 #include <QApplication>
 #include <QDir>

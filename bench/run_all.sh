@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Prints every performance figure of the project, each against its target, in one run.
 set -uo pipefail
 build=${1:?usage: run_all.sh BUILD_DIR}

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package, built by `./quor package` (cpack). Its dependencies are the shared
 # libraries the programs use, as dpkg-shlibdeps finds them, and the one they load later.
 set(CPACK_GENERATOR DEB)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs, idempotently, every Debian package that Quor Generator needs to build, run and test.
 # Skips what is installed; refreshes the package lists only when something is missing.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's menu, its shortcuts and the help topic behind each item.
 #include <QAction>
 #include <QKeyEvent>

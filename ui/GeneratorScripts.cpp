@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's side of tone scripts: the File menu's run and editor items, the run itself
 // with the progress dialog, and the script named on the command line.
 #include <QAction>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The script editor's window (Qt Widgets), for its own program Quor_ScriptEditor.
 if(NOT QUOR_BUILD_UI OR NOT TARGET quor_window)
   return()

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package as `./quor package` builds it: its dependencies come from the programs'
 # libraries, and unpacked into a temporary root its programs run: quorgen renders, the window
 # finds its help.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the tests of an installed Quor Generator (cmake --install, the Debian package).
 # Each check takes the installation's root, the folder with bin/ and share/, and ends the test
 # with a message when something is wrong.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Script runs in the window: the progress dialog's buttons and keys during tones and delays,
 // what the main window shows and allows during a run, and what ends a run.
 #include <QtTest/qtestspontaneevent.h>
