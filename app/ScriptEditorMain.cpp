@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Quor_ScriptEditor: the script editor that Quor Generator's "Open Script Editor" starts.
+// quor-script-editor: the script editor that Quor Generator's "Open Script Editor" starts.
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     return *status;
   QApplication app(argc, argv);
   QApplication::setApplicationName("Quor Script Editor");
-  QGuiApplication::setDesktopFileName(QString(quor::kDesktopFileName) + ".ScriptEditor");
+  QGuiApplication::setDesktopFileName(quor::kEditorDesktopFileName);
   QApplication::setStyle("Fusion");
   QApplication::setFont(quor::windowFont());
   quor::setApplicationTitle("Quor Script Editor");

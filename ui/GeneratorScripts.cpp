@@ -25,7 +25,7 @@ FileDialogRequest openDialog2() {
 #ifdef Q_OS_WIN
 constexpr const char* kScriptEditor = "Quor_ScriptEditor.exe";
 #else
-constexpr const char* kScriptEditor = "Quor_ScriptEditor";
+constexpr const char* kScriptEditor = "quor-script-editor";
 #endif
 
 }  // namespace

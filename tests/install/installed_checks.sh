@@ -65,8 +65,20 @@ check_desktop_files() {
       [ -f "$root/share/icons/hicolor/48x48/apps/$icon.png" ] ||
       fail "$entry shows the icon '$icon', which is not in $root/share/icons/hicolor"
   done
-  appstreamcli validate --no-net "$root"/share/metainfo/*.metainfo.xml >"$work/appstream.log" ||
-    { cat "$work/appstream.log"; fail "the metainfo file does not validate"; }
+  # Pedantic, but for the capitals of the ID, which is the reverse domain name that the desktop
+  # entry, the icon and the running program share.
+  appstreamcli validate --pedantic --no-net "$root"/share/metainfo/*.metainfo.xml \
+    >"$work/appstream.log" || { cat "$work/appstream.log"; fail "the metainfo file does not validate"; }
+  ! grep -E '^[EWIP]: ' "$work/appstream.log" | grep -v ' cid-contains-uppercase-letter ' ||
+    fail "appstreamcli validate --pedantic finds the faults above in the metainfo file"
+  # What a software centre shows of the program beyond its name: the terms, the project's
+  # page, the README's screenshot, the age rating and the release.
+  local element
+  for element in '<project_license>GPL-3.0-or-later</project_license>' '<url type="homepage">' \
+    '/main-window.png</image>' '<content_rating type="oars-1.1"' '<release version='; do
+    grep -qF "$element" "$root"/share/metainfo/*.metainfo.xml ||
+      fail "the metainfo file has no $element"
+  done
   echo "ok: the desktop entries and the metainfo validate and name what $root holds"
 }
 
@@ -87,6 +99,11 @@ check_file_types() {
     [ -f "$root/share/applications/$entry" ] && grep -q '^Exec=quor-generator ' \
       "$root/share/applications/$entry" || fail "$expected opens with '$entry'"
   done
+  # The script editor, where it is installed, is offered for a tone script ("Open With").
+  for entry in $(grep -l '^Exec=quor-script-editor ' "$root"/share/applications/*.desktop); do
+    grep -q "^application/x-quor-tone-script=.*$(basename "$entry")" \
+      "$root/share/applications/mimeinfo.cache" || fail "$entry is not offered for a tone script"
+  done
   echo "ok: xdg-mime knows .qvp and .qvs as ours and opens them with quor-generator"
 }
 
@@ -103,7 +120,7 @@ desktop_only() {
 # options.
 check_manual_pages() {
   local root=$1 page text
-  for page in quor-generator:--version quorgen:--freq Quor_ScriptEditor:--version; do
+  for page in quor-generator:--version quorgen:--freq quor-script-editor:--version; do
     text=$(MANPAGER=cat MANWIDTH=80 man --warnings -l "$root/share/man/man1/${page%%:*}.1.gz" \
       2>"$work/man.log") || fail "man -l cannot show ${page%%:*}.1.gz"
     [ ! -s "$work/man.log" ] || { cat "$work/man.log"; fail "${page%%:*}.1.gz has faults"; }

@@ -285,7 +285,7 @@ TEST_F(ScriptWindowTest, OpenScriptEditorStartsTheEditorBesideTheProgramWithoutA
   EXPECT_TRUE(presenter.errors.empty());
 
   const QString started = folder.filePath("started");
-  QFile editor(folder.filePath("Quor_ScriptEditor"));
+  QFile editor(folder.filePath("quor-script-editor"));
   ASSERT_TRUE(editor.open(QIODevice::WriteOnly));
   editor.write(
       "#!/bin/sh\necho \"$#\" >\"$(dirname \"$0\")/started.part\"\n"
