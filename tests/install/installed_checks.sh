@@ -18,12 +18,14 @@ installed_checks_begin() {
   trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; rm -rf "$work"' EXIT
 }
 
-# check_quorgen ROOT VERSION: says its version and renders the window's first-start tone,
+# check_quorgen ROOT VERSION: says its version and licence, and renders the first-start tone,
 # eight buffers of 8192 samples at 22050 samples per second.
 check_quorgen() {
   local root=$1 version=$2 said
   said=$("$root/bin/quorgen" --version) || fail "quorgen --version failed"
-  [ "$said" = "quorgen (Quor Generator) $version" ] || fail "quorgen --version says '$said'"
+  [ "$(head -n 1 <<<"$said")" = "quorgen (Quor Generator) $version" ] &&
+    grep -q '^License GPLv3+: GNU General Public License, version 3 or later' <<<"$said" ||
+    fail "quorgen --version says '$said'"
   "$root/bin/quorgen" render -o "$work/tone.wav" >/dev/null || fail "quorgen render failed"
   [ "$(soxi -s "$work/tone.wav")" = 65536 ] && [ "$(soxi -r "$work/tone.wav")" = 22050 ] ||
     fail "quorgen render wrote $(soxi "$work/tone.wav")"
@@ -116,8 +118,8 @@ desktop_only() {
     XDG_DATA_DIRS="$root/share" "$@"
 }
 
-# check_manual_pages ROOT: each program's page formats without a warning and lists its
-# options.
+# check_manual_pages ROOT: each program's page formats without a warning, lists its
+# options and states the licence.
 check_manual_pages() {
   local root=$1 page text
   for page in quor-generator:--version quorgen:--freq quor-script-editor:--version; do
@@ -125,6 +127,8 @@ check_manual_pages() {
       2>"$work/man.log") || fail "man -l cannot show ${page%%:*}.1.gz"
     [ ! -s "$work/man.log" ] || { cat "$work/man.log"; fail "${page%%:*}.1.gz has faults"; }
     grep -q -- "${page#*:}" <<<"$text" || fail "${page%%:*}.1.gz does not mention ${page#*:}"
+    tr -s ' \n' '  ' <<<"$text" | grep -q "GNU General Public License, version 3 or later" ||
+      fail "${page%%:*}.1.gz does not state the licence"
   done
   echo "ok: the manual pages show the options"
 }

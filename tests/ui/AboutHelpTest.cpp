@@ -29,6 +29,9 @@ TEST_F(AboutHelpTest, AboutIsNotModalAndTheMainWindowTakesNoInputUntilOk) {
   EXPECT_EQ(field("fEdit")->text(), frequency);
   EXPECT_EQ(about.findChild<QLabel*>("ProductName")->text(), "Quor Generator");
   EXPECT_EQ(about.findChild<QLabel*>("Version")->text(), "Version 3.4");
+  const QLabel* licence = about.findChild<QLabel*>("Licence");
+  ASSERT_NE(licence, nullptr);
+  EXPECT_TRUE(licence->text().contains("GNU General Public License, version 3 or later"));
   EXPECT_FALSE(about.findChild<QLabel*>("ProgramIcon")->pixmap().isNull());
   QTest::mouseClick(about.findChild<QPushButton*>("OKButton"), Qt::LeftButton);
   EXPECT_FALSE(about.isVisible());
