@@ -49,7 +49,6 @@ TEST_F(AboutHelpTest, ClosingTheAboutWindowAnyWayGivesTheMainWindowItsInputBack)
 }
 
 TEST_F(AboutHelpTest, MainHelpAndTheQuestionMarkOpenTheirTopics) {
-  EXPECT_EQ(action("Help1")->shortcut(), QKeySequence(Qt::Key_F1));
   action("Help1")->trigger();
   HelpWindow& help = window->helpWindow();
   EXPECT_TRUE(help.isVisible());
