@@ -4,10 +4,12 @@
 # libraries, lintian finds no error and no warning in it, a second build gives the same bytes,
 # and unpacked into a temporary root its programs run: quorgen renders, the window finds its
 # help.
-#   debian_package.sh BUILD_DIR VERSION
+#   debian_package.sh BUILD_DIR VERSION LINTIAN
+# LINTIAN is no for the build with sanitizers, whose programs are not what is shipped.
 set -euo pipefail
 build=$1
 version=$2
+lintian_judges=${3:-yes}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/installed_checks.sh"
 source "$here/../../scripts/private_display.sh"
@@ -30,13 +32,16 @@ for doc in copyright changelog.Debian.gz README.md main-window.png; do
   grep -q " \./usr/share/doc/quor-generator/$doc\$" "$work/contents" ||
     fail "the package has no /usr/share/doc/quor-generator/$doc"
 done
-lintian -i --pedantic "$package" >"$work/lintian.log" 2>&1 || true
-if grep -qE '^[EW]: ' "$work/lintian.log"; then
-  cat "$work/lintian.log"
-  fail "lintian finds errors or warnings in the package"
+if [ "$lintian_judges" = yes ]; then
+  lintian -i --pedantic "$package" >"$work/lintian.log" 2>&1 || true
+  if grep -qE '^[EW]: ' "$work/lintian.log"; then
+    cat "$work/lintian.log"
+    fail "lintian finds errors or warnings in the package"
+  fi
+  echo "ok: lintian --pedantic finds no error and no warning"
+else
+  echo "lintian not asked: the programs of this build carry sanitizers"
 fi
-grep -E '^[IPX]: ' "$work/lintian.log" || true
-echo "ok: lintian --pedantic finds no error and no warning"
 
 cpack --config "$build/CPackConfig.cmake" -B "$work/again" >"$work/cpack-again.log" ||
   { cat "$work/cpack-again.log"; fail "the second cpack failed"; }
