@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "CommandLineInfo.h"
 
 #include <string_view>
@@ -26,7 +27,7 @@ Options:
 )";
 
 constexpr const char* kScriptEditorHelp =
-    R"(Usage: Quor_ScriptEditor [FILE]
+    R"(Usage: quor-script-editor [FILE]
 Quor Script Editor writes the tone scripts (.qvs) that Quor Generator and quorgen
 play: one command per line (tone, sweep, delay, pause, rem, repeat, end), its
 arguments separated by single spaces. Each line the interpreter would refuse or not
@@ -67,7 +68,7 @@ std::optional<int> answerInfoArgument(int argc, char** argv, std::ostream& out) 
 }
 
 std::optional<int> answerScriptEditorInfoArgument(int argc, char** argv, std::ostream& out) {
-  return answer(argc, argv, out, "Quor_ScriptEditor", kScriptEditorHelp);
+  return answer(argc, argv, out, "quor-script-editor", kScriptEditorHelp);
 }
 
 }  // namespace quor

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include <optional>
 #include <ostream>
@@ -9,7 +10,7 @@ namespace quor {
 // count only as the first argument. Returns the exit status when one of them was answered.
 std::optional<int> answerInfoArgument(int argc, char** argv, std::ostream& out);
 
-// The same for the script editor, Quor_ScriptEditor.
+// The same for the script editor, quor-script-editor.
 std::optional<int> answerScriptEditorInfoArgument(int argc, char** argv, std::ostream& out);
 
 }  // namespace quor

@@ -1,4 +1,5 @@
-// Quor_ScriptEditor: the script editor that Quor Generator's "Open Script Editor" starts.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// quor-script-editor: the script editor that Quor Generator's "Open Script Editor" starts.
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -31,7 +32,7 @@ int main(int argc, char** argv) {
     return *status;
   QApplication app(argc, argv);
   QApplication::setApplicationName("Quor Script Editor");
-  QGuiApplication::setDesktopFileName(QString(quor::kDesktopFileName) + ".ScriptEditor");
+  QGuiApplication::setDesktopFileName(quor::kEditorDesktopFileName);
   QApplication::setStyle("Fusion");
   QApplication::setFont(quor::windowFont());
   quor::setApplicationTitle("Quor Script Editor");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quor-generator: the tone generator's window on the system's sound devices.
 #include <QApplication>
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of one sample of the fill at 96000 samples per second, 16384-byte buffers, for every
 // waveform, both sample widths, a constant tone and both kinds of sweep.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a script's wait for a tone costs, hosted as the command-line tools host it: a script
 // that plays one tone against the same tone switched on by hand, on the in-memory controls
 // over the real sound device.

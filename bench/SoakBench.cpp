@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One hour of a looping sweep played into the simulated device in virtual time. Every sample is
 // compared with the plain definition of the synthesis run alongside it, and the resident memory
 // is sampled each virtual minute: a long tone must neither drift nor grow.

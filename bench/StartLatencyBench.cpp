@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time to the first sound in the null sink's monitor: from process start for quorgen, sox's
 // play and paplay, started the same way one after the other, and from the switch for the
 // output component inside a running program. Prints every run, the medians and quorgen against

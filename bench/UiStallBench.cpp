@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Longest stall of the user-interface thread at the moments when the output component deals
 // with the sound device: a start, a stop by the toggle and the natural end of a tone. A 1 ms
 // timer beats on the event loop; a stall is the longest time between two beats around the

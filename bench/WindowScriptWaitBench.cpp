@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a script's wait for a tone costs in the program's window: a script run through the
 // window's Runscript, with its progress dialog and the window's redraws, against the same tone
 // switched on with F5 (the On/Off menu item), both on the real sound device.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the benchmarks that hold quorgen against sox doing the same work.
 
 # Seconds of wall-clock time of a command (its output discarded), best of five.

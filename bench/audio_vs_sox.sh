@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Prints quorgen's render time and playback CPU time against sox doing the same work.
 #   render:   60 s at 96000 samples/s (bandwidth 48000), 16 bit, sine and triangle, into a WAV
 #             file; best of five wall-clock times (the disk makes single runs vary); target ratio <= 0.5

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Prints every performance figure of the project, each against its target, in one run, and
 # exits non-zero when a figure misses its target or a benchmark fails.
 set -uo pipefail

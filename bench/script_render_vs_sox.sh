@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Prints how fast quorgen renders a one-minute tone script against sox making the same tones:
 # one `sox ... synth` a line and one more sox that joins the pieces, as a shell script would.
 #   60 s at 96000 samples/s (bandwidth 48000), 16 bit: two tones, two sweeps, two delays;

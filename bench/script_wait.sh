@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # CPU of a script waiting on a 10 s tone against the same tone switched on by hand (target:
 # within 10 %), and the share of a core the wait itself takes (target < 2 %), through
 # PortAudio into the test sound server: once as the command-line tools host scripts, once in

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # An hour of a looping sweep in virtual time, every sample compared with the plain definition,
 # resident memory sampled each virtual minute (a few minutes of real time).
 #   usage: bench/soak.sh <build-dir> [SECONDS]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Time from process start (quorgen play, sox's play, paplay, each a second of 1000 Hz) and from
 # the switch (the output component in a running program) to the first sound on the null sink's
 # monitor; target: quorgen no later than sox.

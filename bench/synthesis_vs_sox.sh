@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets the fill's cost per sample beside sox's, in one run on this machine: 96000 samples/s,
 # 16-bit, a 1000 Hz tone, for the sine, square and triangular wave. Best of three each, as
 # wall-clock time and as processor time (user + system), since a shared machine inflates the

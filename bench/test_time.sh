@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # How long the test command makes a developer wait, measured as a newcomer meets it: clones the
 # repository's committed state into a fresh folder beside it, runs the README's test command
 # (./quor test, every stage: what CI runs), then changes one engine file and one window file in

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Longest stall of the user-interface thread at a tone's start, at a stop by the toggle and at
 # a tone's natural end, on the test sound server (target <= 20 ms each): the engine drives the
 # real device as the window does while a 1 ms timer beats on the event loop.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up time of the window (process start to the main window's first paint, the splash's
 # pauses left out, target <= 300 ms) and resident memory while a tone plays (target <= 80 MB),
 # on a private virtual display. The tone plays into the test sound server when one runs

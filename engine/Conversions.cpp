@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text-to-number conversions of the tone fields. They accept exactly one syntax whatever the
 // process locale: the locale is never consulted, "," and "." both mean the decimal point.
 #include "Conversions.h"

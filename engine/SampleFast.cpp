@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fill as the program runs it: the same bytes and the same working values as the plain
 // definition, for a fraction of the cost.
 //

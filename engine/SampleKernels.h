@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Double-precision sine and arcsine for the fast fill, written once for a plain double and for
 // vectors of doubles (Vec2 for SSE2, Vec4 for AVX2; every lane computes exactly what the plain

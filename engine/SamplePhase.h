@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The oscillator's extended-precision steps (an 80-bit sum or product stored to a double)
 // carried out in double arithmetic, which is several times faster than the x87 round trip.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plain definition of the samples: every step in extended precision, stored values
 // rounded to their own width. Slow (one sinl per sample) and the yardstick for FillBuffer.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as the application settings file, read through the window's restore into the
 // in-memory controls. The nine controls end in states their lists can show, the apply that
 // follows derives finite working values, and what a close writes back reads again as the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any text through the conversions of the tone fields. A conversion that succeeds gives a
 // finite value, "," and "." mean the same, a failure says the standard text, and the lenient
 // readers never fail and agree with the strict ones wherever those succeed.

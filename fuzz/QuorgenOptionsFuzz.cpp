@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any command line for quorgen, its arguments separated by NUL bytes as the system hands them
 // over. quorgen answers a usage error, or a request whose apply leaves finite working values
 // and a positive sample rate; a few buffers of that tone, played into the simulated device,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a tone script file, read by the check behind `quorgen check` and the script
 // editor's marks, at a bandwidth picked by the input's length. The findings come in line
 // order, each on a line of the script; every message is text a terminal and the editor can

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a tone script file, both checked (as `quorgen check` and the editor's marks do,
 // at the bandwidth the window shows) and run whole by the window's interpreter in virtual time.
 // The two agree: a script the check passes plays without a message; a run that stops with a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a tone script file, run whole by the window's interpreter on the in-memory
 // controls over the simulated device, in the virtual time of the tests' fake clock. Every tone
 // a line starts has finite working values and fills inside its buffer; every sample played is

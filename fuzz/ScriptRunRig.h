@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One run of a tone script file by the window's interpreter on the in-memory controls over the
 // simulated device, in the virtual time of the tests' fake clock: what the harnesses that play

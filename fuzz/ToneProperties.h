@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What must hold of any tone the engine has started, whoever started it: a harness that plays
 // through the simulated device checks its working values, the samples the device played and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a tone settings file (".qvp"), read into the four presets. The first byte
 // decides, for half of the inputs, where the file's read fails as a disk or a vanished network
 // share fails it; the rest are the file.

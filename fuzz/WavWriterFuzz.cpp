@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The WAV writer that renders go through, driven by any bytes: a format (usual or odd), a frame
 // limit, one file for several devices (as a script's render) or a file per device, and then a
 // sequence of opens, writes of buffers of any size, pauses, restarts, resets, closes and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The fuzzing build: clang's libFuzzer under AddressSanitizer and UndefinedBehaviorSanitizer,
 # stopping at the first fault. Every library a harness links is instrumented as well, so the
 # fuzzer is guided by the branches of the code under test, not only of the harness.

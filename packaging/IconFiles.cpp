@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quor_icon_files: writes the program's icon for the desktop's icon theme, drawn by the same
 // painting as the window's icon: DIR/scalable/apps/NAME.svg and DIR/SxS/apps/NAME.png for each
 // size S given.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every fuzzing harness of BUILD (configured with QUOR_FUZZ) for SECONDS each, as many at
 # once as there are cores (QUOR_FUZZ_JOBS), and prints one line per harness: executions,
 # coverage (edges), features and corpus size. Each harness grows its corpus in BUILD/corpus/NAME, seeded from fuzz/corpus/NAME;

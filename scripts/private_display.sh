@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by scripts that open the program's window: a private virtual display of their own.
 
 # private_display_start WORK_DIR: starts Xvfb on a free display number (Xvfb picks it and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the program's window on the system's sound server. Arguments go to the program.
 set -euo pipefail
 build=$1; shift

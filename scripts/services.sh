@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Private services for the tests, sourced by scripts/test.sh (and the benchmarks), which call
 # services_start before the tests and services_stop after them. Each service is started only
 # if it is not running already and lives in a private folder, so a developer's own session is

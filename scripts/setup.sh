@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs, idempotently, the Debian packages that Quor Generator needs for what is asked:
 #   setup.sh run        build and run the programs (the default)
 #   setup.sh test       the same, and what the tests use

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every test of BUILD. Tests that need a sound server or a display get private ones, started
 # here and stopped on exit, so a developer's own session is never touched.
 #   test.sh BUILD [--sanitized | --threads] [ctest arguments]

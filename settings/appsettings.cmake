@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The application settings: the output settings, the waveform, the Tools options and the
 # positive offset, kept between runs with QSettings.
 find_package(Qt6 REQUIRED COMPONENTS Core)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The four memory presets over the engine's controls interface, and the tone settings files
 # that hold them: plain C++, no toolkit.
 add_library(quor_presets STATIC

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What the program's text files share: their 8-bit code page (over the C library's iconv) and
 # the messages for files that cannot be opened, read or written. Plain C++, no toolkit.
 add_library(quor_textfile STATIC

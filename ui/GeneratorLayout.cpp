@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's widgets: names, kinds, texts, hints, places and spin ranges.
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,10 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's menu, its shortcuts and the help topic behind each item.
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProxyStyle>
-#include <QShortcut>
 #include <QSignalBlocker>
 
 #include "FlashWindowSequence.h"
@@ -112,7 +112,9 @@ void TfrmGenerator::buildMenu() {
   connect(onOff, &QAction::triggered, this, [this] { userToggle(); });
 
   QMenu* help = addMenu(bar, "About1", "&Help", kMainTopic);
-  QAction* mainHelp = addItem(help, "Help1", "&Main Help");
+  // F1 is the item's shortcut, shown beside it; on a highlighted menu item it opens that
+  // item's topic instead (menuKeyFilter).
+  QAction* mainHelp = addItem(help, "Help1", "&Main Help", Qt::Key_F1);
   connect(mainHelp, &QAction::triggered, this, [this] { guarded([this] { Help1Click(); }); });
   QAction* about = addItem(help, "About2", "&About this program...", {}, kAboutTopic);
   about->setEnabled(false);  // until the About window exists
@@ -126,9 +128,6 @@ void TfrmGenerator::buildMenu() {
     menu->installEventFilter(this);
   }
   bar->installEventFilter(this);
-  auto* helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
-  connect(helpKey, &QShortcut::activated, this,
-          [this] { guarded([this] { helpWindow_->showTopic(kMainTopic); }); });
 }
 
 int TfrmGenerator::helpTopicOf(const QAction* action) const {
@@ -136,19 +135,30 @@ int TfrmGenerator::helpTopicOf(const QAction* action) const {
   return topic > 0 ? topic : kMainTopic;
 }
 
-// F1 on a highlighted menu item opens that item's topic.
+// F1 on a highlighted menu item opens that item's topic. The key is claimed from Main Help's
+// shortcut first, which would otherwise answer it with the main topic.
 bool TfrmGenerator::menuKeyFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return false;
+  if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) {
+    return false;
+  }
   if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1) return false;
   const QAction* highlighted = nullptr;
-  if (auto* menu = qobject_cast<QMenu*>(watched)) {
+  auto* menu = qobject_cast<QMenu*>(watched);
+  auto* bar = qobject_cast<QMenuBar*>(watched);
+  if (menu != nullptr) {
     highlighted = menu->activeAction() != nullptr ? menu->activeAction() : menu->menuAction();
-    for (QMenu* open : menus_) open->hide();
-  } else if (auto* bar = qobject_cast<QMenuBar*>(watched)) {
+  } else if (bar != nullptr) {
     highlighted = bar->activeAction();
     if (highlighted == nullptr) return false;
   } else {
     return false;
+  }
+  if (event->type() == QEvent::ShortcutOverride) {
+    event->accept();
+    return true;
+  }
+  if (menu != nullptr) {
+    for (QMenu* open : menus_) open->hide();
   }
   const int topic = helpTopicOf(highlighted);
   guarded([this, topic] { helpWindow_->showTopic(topic); });

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's side of tone scripts: the File menu's run and editor items, the run itself
 // with the progress dialog, and the script named on the command line.
 #include <QAction>
@@ -24,7 +25,7 @@ FileDialogRequest openDialog2() {
 #ifdef Q_OS_WIN
 constexpr const char* kScriptEditor = "Quor_ScriptEditor.exe";
 #else
-constexpr const char* kScriptEditor = "Quor_ScriptEditor";
+constexpr const char* kScriptEditor = "quor-script-editor";
 #endif
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's side of tone settings files: the File menu's load and save, and the file
 // named on the command line.
 #include "FileDialogs.h"

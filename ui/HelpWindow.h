@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include <QString>
 #include <QWidget>
@@ -6,9 +7,9 @@ class QTextBrowser;
 
 namespace quor {
 
-// The program's own help viewer: numbered HTML topics from the program's help folder, shown
-// in a browser window that follows the links between them. Its title is "Quor Generator Help"
-// followed by the topic's title.
+// The program's own help viewer: numbered HTML topics and a contents page from the program's
+// help folder, shown in a browser window that follows the links between them, with Contents,
+// Back and Forward buttons. Its title is "Quor Generator Help" followed by the page's title.
 class HelpWindow : public QWidget {
  public:
   explicit HelpWindow(QString folder);
@@ -17,12 +18,15 @@ class HelpWindow : public QWidget {
   QString topicPath(int topic) const;
   // Shows the window at the topic; a missing topic file is said in the window itself.
   void showTopic(int topic);
+  // Shows the window at the contents page, which links every topic.
+  void showContents();
   int currentTopic() const { return topic_; }
   QTextBrowser* browser() const { return browser_; }
 
  private:
   static constexpr const char* kTitle = "Quor Generator Help";
   void showDocumentTitle();
+  void showPage(const QString& path);
 
   QString folder_;
   QTextBrowser* browser_;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TAboutBox.h"
 
 #include <QHBoxLayout>
@@ -27,6 +28,13 @@ TAboutBox::TAboutBox() {
   product->setFont(bold);
   auto* version = new QLabel(QString("Version ") + kVersion);
   version->setObjectName("Version");
+  // The terms the program is shared under, with the link to their full text.
+  auto* licence = new QLabel(QString("%1<br>Free software under the <a href=\"%2\">%3</a>,<br>"
+                                     "with NO WARRANTY.")
+                                 .arg(QString(kCopyright).toHtmlEscaped(), kLicenceUrl, kLicence));
+  licence->setObjectName("Licence");
+  licence->setTextFormat(Qt::RichText);
+  licence->setOpenExternalLinks(true);
   auto* ok = new QPushButton("OK");
   ok->setObjectName("OKButton");
   ok->setDefault(true);
@@ -35,6 +43,8 @@ TAboutBox::TAboutBox() {
   auto* texts = new QVBoxLayout;
   texts->addWidget(product);
   texts->addWidget(version);
+  texts->addSpacing(6);
+  texts->addWidget(licence);
   texts->addStretch();
   auto* top = new QHBoxLayout;
   top->addWidget(icon, 0, Qt::AlignTop);

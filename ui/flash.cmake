@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The screen flash at the end of a tone and the screensaver suppression while a tone plays.
 if(QUOR_BUILD_UI)
   find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets DBus)

@@ -1,4 +1,5 @@
-# The script editor's window (Qt Widgets), for its own program Quor_ScriptEditor.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The script editor's window (Qt Widgets), for its own program quor-script-editor.
 if(NOT QUOR_BUILD_UI OR NOT TARGET quor_window)
   return()
 endif()

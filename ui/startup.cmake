@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The start-up sequence with its splash, on top of the program's windows.
 if(NOT TARGET quor_window)
   return()

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The main window, the About window and the help viewer (Qt Widgets).
 if(NOT QUOR_BUILD_UI)
   return()

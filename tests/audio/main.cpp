@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 // The audio layer runs on its thread's plain event loop here, as in the command-line tool; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window on the real sound device while its sound server is killed and started again.
 #include <gtest/gtest.h>
 

@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package as `./quor package` builds it: its dependencies come from the programs'
-# libraries, and unpacked into a temporary root its programs run: quorgen renders, the window
-# finds its help.
-#   debian_package.sh BUILD_DIR VERSION
+# libraries, lintian finds no error and no warning in it, a second build gives the same bytes,
+# and unpacked into a temporary root its programs run: quorgen renders, the window finds its
+# help.
+#   debian_package.sh BUILD_DIR VERSION LINTIAN
+# LINTIAN is no for the build with sanitizers, whose programs are not what is shipped.
 set -euo pipefail
 build=$1
 version=$2
+lintian_judges=${3:-yes}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/installed_checks.sh"
 source "$here/../../scripts/private_display.sh"
-installed_checks_begin cpack dpkg-deb dpkg-shlibdeps soxi Xvfb xdotool
+installed_checks_begin cpack dpkg-deb dpkg-shlibdeps soxi Xvfb xdotool lintian
 
 cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" ||
   { cat "$work/cpack.log"; fail "cpack failed"; }
@@ -22,6 +26,28 @@ for library in libc6 libqt6widgets6 libqt6dbus6 libportaudio2 libsndfile1; do
   grep -qE "(^|, )$library( |,|$)" <<<"$depends" || fail "the package does not depend on $library: $depends"
 done
 echo "ok: $(basename "$package") depends on $depends"
+
+dpkg-deb -c "$package" >"$work/contents"
+for doc in copyright changelog.Debian.gz README.md main-window.png; do
+  grep -q " \./usr/share/doc/quor-generator/$doc\$" "$work/contents" ||
+    fail "the package has no /usr/share/doc/quor-generator/$doc"
+done
+if [ "$lintian_judges" = yes ]; then
+  lintian -i --pedantic "$package" >"$work/lintian.log" 2>&1 || true
+  if grep -qE '^[EW]: ' "$work/lintian.log"; then
+    cat "$work/lintian.log"
+    fail "lintian finds errors or warnings in the package"
+  fi
+  echo "ok: lintian --pedantic finds no error and no warning"
+else
+  echo "lintian not asked: the programs of this build carry sanitizers"
+fi
+
+cpack --config "$build/CPackConfig.cmake" -B "$work/again" >"$work/cpack-again.log" ||
+  { cat "$work/cpack-again.log"; fail "the second cpack failed"; }
+cmp "$package" "$work"/again/quor-generator_*.deb ||
+  fail "two packages of the same build differ"
+echo "ok: two packages of the same build are the same bytes"
 
 dpkg -x "$package" "$work/root"
 check_quorgen "$work/root/usr" "$version"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the tests of an installed Quor Generator (cmake --install, the Debian package).
 # Each check takes the installation's root, the folder with bin/ and share/, and ends the test
 # with a message when something is wrong.
@@ -17,12 +18,14 @@ installed_checks_begin() {
   trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; rm -rf "$work"' EXIT
 }
 
-# check_quorgen ROOT VERSION: says its version and renders the window's first-start tone,
+# check_quorgen ROOT VERSION: says its version and licence, and renders the first-start tone,
 # eight buffers of 8192 samples at 22050 samples per second.
 check_quorgen() {
   local root=$1 version=$2 said
   said=$("$root/bin/quorgen" --version) || fail "quorgen --version failed"
-  [ "$said" = "quorgen (Quor Generator) $version" ] || fail "quorgen --version says '$said'"
+  [ "$(head -n 1 <<<"$said")" = "quorgen (Quor Generator) $version" ] &&
+    grep -q '^License GPLv3+: GNU General Public License, version 3 or later' <<<"$said" ||
+    fail "quorgen --version says '$said'"
   "$root/bin/quorgen" render -o "$work/tone.wav" >/dev/null || fail "quorgen render failed"
   [ "$(soxi -s "$work/tone.wav")" = 65536 ] && [ "$(soxi -r "$work/tone.wav")" = 22050 ] ||
     fail "quorgen render wrote $(soxi "$work/tone.wav")"
@@ -64,8 +67,20 @@ check_desktop_files() {
       [ -f "$root/share/icons/hicolor/48x48/apps/$icon.png" ] ||
       fail "$entry shows the icon '$icon', which is not in $root/share/icons/hicolor"
   done
-  appstreamcli validate --no-net "$root"/share/metainfo/*.metainfo.xml >"$work/appstream.log" ||
-    { cat "$work/appstream.log"; fail "the metainfo file does not validate"; }
+  # Pedantic, but for the capitals of the ID, which is the reverse domain name that the desktop
+  # entry, the icon and the running program share.
+  appstreamcli validate --pedantic --no-net "$root"/share/metainfo/*.metainfo.xml \
+    >"$work/appstream.log" || { cat "$work/appstream.log"; fail "the metainfo file does not validate"; }
+  ! grep -E '^[EWIP]: ' "$work/appstream.log" | grep -v ' cid-contains-uppercase-letter ' ||
+    fail "appstreamcli validate --pedantic finds the faults above in the metainfo file"
+  # What a software centre shows of the program beyond its name: the terms, the project's
+  # page, the README's screenshot, the age rating and the release.
+  local element
+  for element in '<project_license>GPL-3.0-or-later</project_license>' '<url type="homepage">' \
+    '/main-window.png</image>' '<content_rating type="oars-1.1"' '<release version='; do
+    grep -qF "$element" "$root"/share/metainfo/*.metainfo.xml ||
+      fail "the metainfo file has no $element"
+  done
   echo "ok: the desktop entries and the metainfo validate and name what $root holds"
 }
 
@@ -86,6 +101,11 @@ check_file_types() {
     [ -f "$root/share/applications/$entry" ] && grep -q '^Exec=quor-generator ' \
       "$root/share/applications/$entry" || fail "$expected opens with '$entry'"
   done
+  # The script editor, where it is installed, is offered for a tone script ("Open With").
+  for entry in $(grep -l '^Exec=quor-script-editor ' "$root"/share/applications/*.desktop); do
+    grep -q "^application/x-quor-tone-script=.*$(basename "$entry")" \
+      "$root/share/applications/mimeinfo.cache" || fail "$entry is not offered for a tone script"
+  done
   echo "ok: xdg-mime knows .qvp and .qvs as ours and opens them with quor-generator"
 }
 
@@ -98,15 +118,17 @@ desktop_only() {
     XDG_DATA_DIRS="$root/share" "$@"
 }
 
-# check_manual_pages ROOT: each program's page formats without a warning and lists its
-# options.
+# check_manual_pages ROOT: each program's page formats without a warning, lists its
+# options and states the licence.
 check_manual_pages() {
   local root=$1 page text
-  for page in quor-generator:--version quorgen:--freq Quor_ScriptEditor:--version; do
+  for page in quor-generator:--version quorgen:--freq quor-script-editor:--version; do
     text=$(MANPAGER=cat MANWIDTH=80 man --warnings -l "$root/share/man/man1/${page%%:*}.1.gz" \
       2>"$work/man.log") || fail "man -l cannot show ${page%%:*}.1.gz"
     [ ! -s "$work/man.log" ] || { cat "$work/man.log"; fail "${page%%:*}.1.gz has faults"; }
     grep -q -- "${page#*:}" <<<"$text" || fail "${page%%:*}.1.gz does not mention ${page#*:}"
+    tr -s ' \n' '  ' <<<"$text" | grep -q "GNU General Public License, version 3 or later" ||
+      fail "${page%%:*}.1.gz does not state the licence"
   done
   echo "ok: the manual pages show the options"
 }

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cmake --install` into a temporary prefix, and the installed programs used from there: the
 # window finds its help (as it does in the build folder), quorgen renders, the desktop files
 # validate, the file types are known, the manual pages show.

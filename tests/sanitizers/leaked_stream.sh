@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The sanitized build's leak check must see a PortAudio stream that is opened and never closed:
 # the probe leaks one, and this passes only when LeakSanitizer reports it.
 #   leaked_stream.sh PROBE

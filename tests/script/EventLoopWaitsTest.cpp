@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The waits of the hosts that run on a Qt event loop, against a device that plays on in real
 // time as a sound card does (a timer stands for its thread).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Next and Cancel as the progress dialog's buttons drive them (inside the run's waits), the
 // failures that end a run, Loop kept across a run, and repeat.
 #include "ScriptFixture.h"

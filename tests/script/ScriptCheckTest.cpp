@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The check of a script without playing it: its findings, and how the first pass of a run
 // ends.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Script files that cannot be opened or read, and files that vanish or fail while a run reads
 // them.
 #include <fcntl.h>

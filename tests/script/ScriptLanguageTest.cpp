@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The script language line by line: what each line puts into which field, the status lines,
 // how long each line lasts on the clock and where and how a run ends.
 #include <cstdlib>

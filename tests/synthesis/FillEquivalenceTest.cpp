@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fast fill against the plain definition over many tones: every byte, every answer and
 // the working values after every buffer must agree.
 #include <gtest/gtest.h>

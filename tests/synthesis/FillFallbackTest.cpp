@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Samples whose double-precision value sits on or next to a rounding boundary must take the
 // extended-precision path and still agree with the plain definition.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fast fill is exact only as long as its kernels stay within the error bounds its margins
 // were chosen from; these tests hold the kernels against the extended-precision functions.
 #include <gtest/gtest.h>

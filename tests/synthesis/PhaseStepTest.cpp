@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The oscillator's extended-precision steps done in double must store exactly what the
 // 80-bit arithmetic stores, including where the two roundings of the latter matter.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the fast fill and the plain definition on copies of the same working values and
 // reports the first difference in bytes, answers or working values.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Most triangle samples are taken from the ideal triangle line instead of the chain of float32
 // roundings that defines them; these cases sit where that shortcut is least safe.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorgen render onto a disk that fills up: a small memory file system of its own, mounted in a
 // private mount namespace, so that neither root's nor anyone's file systems are touched.
 #include <gtest/gtest.h>

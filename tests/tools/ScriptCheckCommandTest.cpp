@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorgen check and the pause of quorgen play, in this process.
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorgen render SCRIPT, run in this process: what a script writes, held against renders of
 // its tones alone.
 #include <gtest/gtest.h>

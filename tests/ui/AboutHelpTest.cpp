@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTextBrowser>
+#include <QToolButton>
 
 #include "HelpWindow.h"
 #include "TAboutBox.h"
@@ -28,6 +31,9 @@ TEST_F(AboutHelpTest, AboutIsNotModalAndTheMainWindowTakesNoInputUntilOk) {
   EXPECT_EQ(field("fEdit")->text(), frequency);
   EXPECT_EQ(about.findChild<QLabel*>("ProductName")->text(), "Quor Generator");
   EXPECT_EQ(about.findChild<QLabel*>("Version")->text(), "Version 3.4");
+  const QLabel* licence = about.findChild<QLabel*>("Licence");
+  ASSERT_NE(licence, nullptr);
+  EXPECT_TRUE(licence->text().contains("GNU General Public License, version 3 or later"));
   EXPECT_FALSE(about.findChild<QLabel*>("ProgramIcon")->pixmap().isNull());
   QTest::mouseClick(about.findChild<QPushButton*>("OKButton"), Qt::LeftButton);
   EXPECT_FALSE(about.isVisible());
@@ -65,6 +71,51 @@ TEST_F(AboutHelpTest, EveryTopicExplainsItsSubject) {
   }
 }
 
+// The anchor whose text is `text` on the page shown, clicked as a user would.
+void clickLink(QTextBrowser* browser, const QString& text) {
+  const QTextCursor found = browser->document()->find(text);
+  ASSERT_FALSE(found.isNull()) << text.toStdString();
+  QTextCursor inside(found);
+  inside.setPosition(found.selectionStart() + 1);
+  const QPoint at = browser->cursorRect(inside).center();
+  QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, at);
+}
+
+TEST_F(AboutHelpTest, TheContentsLeadToEveryTopicAndBackAndForwardRetraceTheWay) {
+  QTest::keyClick(field("fEdit"), Qt::Key_F1);
+  HelpWindow& help = window->helpWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&help));
+  auto* contents = help.findChild<QToolButton*>("ContentsButton");
+  auto* back = help.findChild<QToolButton*>("BackButton");
+  auto* forward = help.findChild<QToolButton*>("ForwardButton");
+  ASSERT_TRUE(contents != nullptr && back != nullptr && forward != nullptr);
+  EXPECT_FALSE(forward->isEnabled());
+
+  QTest::mouseClick(contents, Qt::LeftButton);
+  EXPECT_EQ(help.windowTitle(), "Quor Generator Help: Contents");
+  const QString page = help.browser()->toHtml();
+  const QStringList topics = QDir(QUOR_HELP_SOURCE_DIR).entryList({"topic*.html"});
+  ASSERT_EQ(topics.size(), 5);
+  for (const QString& topic : topics) {
+    EXPECT_TRUE(page.contains("href=\"" + topic + "\"")) << topic.toStdString();
+  }
+
+  clickLink(help.browser(), "Run Tone Script");
+  EXPECT_EQ(help.browser()->documentTitle(), "Run Tone Script");
+  QTest::mouseClick(back, Qt::LeftButton);
+  EXPECT_EQ(help.browser()->documentTitle(), "Contents");
+  QTest::mouseClick(back, Qt::LeftButton);
+  EXPECT_EQ(help.browser()->documentTitle(), "Quor Generator");
+  EXPECT_FALSE(back->isEnabled());
+  QTest::mouseClick(forward, Qt::LeftButton);
+  EXPECT_EQ(help.browser()->documentTitle(), "Contents");
+  QTest::keyClick(help.browser(), Qt::Key_Right, Qt::AltModifier);
+  EXPECT_EQ(help.browser()->documentTitle(), "Run Tone Script");
+  EXPECT_FALSE(forward->isEnabled());
+  QTest::keyClick(help.browser(), Qt::Key_Left, Qt::AltModifier);
+  EXPECT_EQ(help.browser()->documentTitle(), "Contents");
+}
+
 TEST_F(AboutHelpTest, AMissingTopicIsSaidInTheHelpWindow) {
   HelpWindow help("/nonexistent/help");
   help.showTopic(3);
@@ -86,13 +137,31 @@ TEST_F(AboutHelpTest, MenuItemsLeadToTheirHelpTopics) {
 }
 
 TEST_F(AboutHelpTest, F1OnAHighlightedMenuItemOpensItsTopic) {
-  QMenu* file = child<QMenu>("File1");
-  file->popup(window->mapToGlobal(QPoint(0, 0)));
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
-  file->setActiveAction(action("RunScript1"));
-  QTest::keyClick(file, Qt::Key_F1);
-  EXPECT_EQ(window->helpWindow().currentTopic(), 4);
-  EXPECT_FALSE(file->isVisible());
+  // F1 in the open menu `menu` with `item` highlighted: the topic shown, the menu closed.
+  const auto pressF1On = [this](const char* menu, const char* item) {
+    QMenu* open = child<QMenu>(menu);
+    open->popup(window->mapToGlobal(QPoint(0, 0)));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(open));
+    open->setActiveAction(action(item));
+    QTest::keyClick(open, Qt::Key_F1);
+    EXPECT_FALSE(open->isVisible()) << menu;
+    return window->helpWindow().currentTopic();
+  };
+  EXPECT_EQ(pressF1On("File1", "RunScript1"), 4);
+  // In the menu of Main Help itself, whose shortcut F1 is, the highlighted item's still.
+  EXPECT_EQ(pressF1On("About1", "About2"), 3);
+}
+
+TEST_F(AboutHelpTest, F1OnAMenuTitleChosenWithAltOpensThatMenusTopic) {
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  field("fEdit")->setFocus();
+  // Alt alone puts the menu bar into keyboard navigation, on its first title, File.
+  QTest::keyClick(field("fEdit"), Qt::Key_Alt);
+  QMenuBar* bar = window->menuBar();
+  ASSERT_EQ(bar->activeAction(), child<QMenu>("File1")->menuAction());
+  QTest::keyClick(bar, Qt::Key_F1);
+  EXPECT_EQ(window->helpWindow().currentTopic(), 5);
 }
 
 TEST_F(AboutHelpTest, F1ElsewhereOpensTheMainTopic) {

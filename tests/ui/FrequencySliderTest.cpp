@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frequency slider window: shown and hidden from the Tools menu, dragged with the mouse,
 // narrowed through its range fields, and laid out for its width.
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window keeps its output settings, waveform, options and positive offset between runs,
 // and nothing else; a settings file that cannot be written is said once and the close goes on.
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QDir>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -194,7 +195,7 @@ TEST_F(LayoutTest, TheMenuHasItsCaptionsShortcutsAndCheckItems) {
       {"DisableScreensaver", "Disable Screensaver when active", {}, true, true},
       {"Flashscreenwhenfinished1", "Flash screen when finished", {}, true, true},
       {"OnOff1", "On/Off", QKeySequence("F5"), true, false},
-      {"Help1", "&Main Help", {}, true, false},
+      {"Help1", "&Main Help", QKeySequence("F1"), true, false},
       {"About2", "&About this program...", {}, true, false},
   };
   for (const auto& i : items) {

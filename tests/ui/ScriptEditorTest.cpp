@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The script editor on the offscreen platform: marks as a script is typed, saving and opening
 // files, and playing through the quorgen of the build.
 #include <gtest/gtest.h>

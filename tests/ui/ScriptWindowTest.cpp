@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Script runs in the window: the progress dialog's buttons and keys during tones and delays,
 // what the main window shows and allows during a run, and what ends a run.
 #include <QtTest/qtestspontaneevent.h>
@@ -284,7 +285,7 @@ TEST_F(ScriptWindowTest, OpenScriptEditorStartsTheEditorBesideTheProgramWithoutA
   EXPECT_TRUE(presenter.errors.empty());
 
   const QString started = folder.filePath("started");
-  QFile editor(folder.filePath("Quor_ScriptEditor"));
+  QFile editor(folder.filePath("quor-script-editor"));
   ASSERT_TRUE(editor.open(QIODevice::WriteOnly));
   editor.write(
       "#!/bin/sh\necho \"$#\" >\"$(dirname \"$0\")/started.part\"\n"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window on the real output component over the simulated device: the device list it
 // reports, and start, failure and stop with the notifications the device queues.
 #include <QLabel>

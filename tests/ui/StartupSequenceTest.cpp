@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up sequence on a fake clock, and the splash window with its artwork.
 #include <gtest/gtest.h>
 

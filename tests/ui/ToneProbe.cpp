@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tone_probe FILE RATE tone HZ | tone_probe FILE RATE silence | tone_probe FILE RATE sequence HZ...
 // Reads a raw capture (16-bit signed little-endian, mono) and checks that it holds a tone of
 // the given frequency, silence, or tones of equal length one after the other in the given

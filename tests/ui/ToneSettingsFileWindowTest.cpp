@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tone settings files from the File menu and the command line, with the file dialogs answered
 // by the test.
 #include <QAction>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Tone scripts in the real program under a private virtual display, playing into the test sound
 # server's null sink. A three-tone script named on the command line plays its frequencies in
 # order with only the progress dialog on the screen, and the program exits without writing its

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program and Qt's real file dialogs under a private virtual display: a hand-edited
 # tone settings file named on the command line is loaded at start, Ctrl+S saves it under a
 # name typed without extension, Ctrl+L loads another file through the open dialog, and the

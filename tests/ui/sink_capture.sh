@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the end-to-end tests that listen to what the program plays into the test sound
 # server's null sink, on a private display.
 

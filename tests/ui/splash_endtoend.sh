@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The start splash of the real program under a private virtual display, with all its pauses:
 # a screenshot during the hold shows the artwork centred on the screen, and wherever the
 # artwork is red the screen behind it shows through (a window mask, no compositor needed). The

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The captions as the window manager reads them (each window's _NET_WM_NAME), from the real
 # program under a private virtual display: the main window once it is active, and the About
 # window opened from the Help menu with the keyboard.

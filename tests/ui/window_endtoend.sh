@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program under a private virtual display, playing into the test sound server's null
 # sink: F5 starts the 1000 Hz default tone; Ctrl+F opens the frequency slider, whose thumb is
 # dragged to 2000 Hz while the tone holds 1000 Hz until F5 F5 restarts it at 2000 Hz; F5 stops
