@@ -39,6 +39,20 @@ if [ "$lintian_judges" = yes ]; then
     fail "lintian finds errors or warnings in the package"
   fi
   echo "ok: lintian --pedantic finds no error and no warning"
+  # Debian's hardening, as dpkg-buildflags gives it: position-independent, read-only
+  # relocations bound at start, the stack protector and fortified functions.
+  dpkg -x "$package" "$work/hardened"
+  for program in quorgen quor-generator quor-script-editor; do
+    elf="$work/hardened/usr/bin/$program"
+    readelf -h "$elf" | grep -q 'Type:.*DYN' || fail "$program is not position-independent"
+    readelf -lW "$elf" | grep -q GNU_RELRO || fail "$program has no read-only relocations"
+    readelf -dW "$elf" | grep -qE 'BIND_NOW|FLAGS.*NOW' || fail "$program is not bound at start"
+    readelf --dyn-syms -W "$elf" | grep -q ' __stack_chk_fail' ||
+      fail "$program has no stack protector"
+    readelf --dyn-syms -W "$elf" | grep -qE ' __[a-z0-9_]+_chk(@|$)' ||
+      fail "$program uses no fortified function"
+  done
+  echo "ok: the programs carry Debian's hardening"
 else
   echo "lintian not asked: the programs of this build carry sanitizers"
 fi
