@@ -21,6 +21,12 @@ class ToneSwitch {
   void AudioOut1Stop();   // the output's stop notification
   bool AudioOut1FillBuffer(uint8_t* Buffer, int32_t& Size);
 
+  // A file holds the tone, not the device's buffers: once set, a tone that ends hands over
+  // only the samples of its period, the buffer that holds its last ones cut short there, even
+  // when that buffer comes after the ring. A tone whose whole period fits in the first buffer
+  // still fails to start, as it does when it plays.
+  void setEndBuffersAtPeriod(bool cut) { endBuffersAtPeriod_ = cut; }
+
   static constexpr const char* kSoundcardError =
       "Soundcard Error! The system message returned by Windows was: ";
   static constexpr const char* kPeriodTooShort =
@@ -35,6 +41,7 @@ class ToneSwitch {
   ToneParameters& parameters_;
   // Set by a stop through the toggle, cleared when that stop's notification has been handled.
   bool suppressFlash_ = false;
+  bool endBuffersAtPeriod_ = false;
 };
 
 }  // namespace quor
