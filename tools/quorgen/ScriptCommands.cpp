@@ -45,6 +45,17 @@ audio::WAVEFORMATEX monoFormat(int32_t sampleRate, int bits) {
 
 int playScriptCommand(const QuorgenRequest& request, std::ostream& err, int input, bool interactive,
                       const ScriptRunHook& ready) {
+  // A file that cannot be read is the run's to report, as the window reports it.
+  std::optional<ScriptCheck> check;
+  try {
+    check = checkScript(readScriptLines(request.script), requestedBandwidth(request));
+  } catch (const ToneError&) {
+  }
+  if (check && check->pass.repeatsWithoutSound()) {
+    err << "quorgen: " << request.script << " repeats (line " << check->pass.endingLine
+        << ") without a tone, sweep or delay: it would run for ever and play nothing\n";
+    return QuorgenRun::kFailed;
+  }
   audio::PortAudioWaveOut device(devicesToStart(request));
   ScriptPlayHost host(err, input, interactive);
   QuorgenScriptRun run(request, device, host);
@@ -71,7 +82,7 @@ int renderScriptCommand(const QuorgenRequest& request, std::ostream& err, bool p
         << "): render needs --length SECONDS\n";
     return QuorgenRun::kUsage;
   }
-  if (repeats && !pass.sounds) {
+  if (pass.repeatsWithoutSound()) {
     err << "quorgen: " << request.script << " repeats without a tone, sweep or delay: it would "
         << "never reach --length\n";
     return QuorgenRun::kFailed;
