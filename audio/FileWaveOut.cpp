@@ -1,5 +1,6 @@
 #include "FileWaveOut.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,9 +76,12 @@ bool FileWaveOut::prepare(std::string& error) {
               "redirection";
       return false;
     }
+    // A file opened for appending (>>) takes every write at its end, the header's rewrite
+    // included: it is written as a pipe is.
     struct stat out {};
-    pipe_ = ::fstat(STDOUT_FILENO, &out) != 0 || !S_ISREG(out.st_mode) ||
-            ::lseek(STDOUT_FILENO, 0, SEEK_CUR) < 0;
+    const int flags = ::fcntl(STDOUT_FILENO, F_GETFL);
+    pipe_ = ::fstat(STDOUT_FILENO, &out) != 0 || !S_ISREG(out.st_mode) || flags < 0 ||
+            (flags & O_APPEND) != 0 || ::lseek(STDOUT_FILENO, 0, SEEK_CUR) < 0;
     fd_ = STDOUT_FILENO;
     return true;
   }

@@ -216,6 +216,14 @@ TEST_F(RenderTarget, StandardOutputTakesTheWavThroughAPipeOrARedirection) {
   ASSERT_TRUE(redirected.waitForFinished(30000));
   EXPECT_EQ(redirected.exitCode(), 0);
   EXPECT_EQ(bytesOf(file("redirected.wav")), fileBytes);
+
+  // Appended to (>>), the file cannot take the header's rewrite: it gets the pipe's bytes.
+  QProcess appended;
+  appended.setStandardOutputFile(directory.filePath("redirected.wav"), QIODevice::Append);
+  appended.start(QUORGEN_PATH, tone + QStringList{"-o", "-"});
+  ASSERT_TRUE(appended.waitForFinished(30000));
+  EXPECT_EQ(appended.exitCode(), 0);
+  EXPECT_EQ(bytesOf(file("redirected.wav")), fileBytes + piped);
 }
 
 // 4 GiB and more of data: an RF64 file whose header counts every frame. A script's delay of
