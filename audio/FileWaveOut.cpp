@@ -1,26 +1,111 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FileWaveOut.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <vector>
 
 #include "FileErrorText.h"
+#include "ReplaceTarget.h"
 #include "SndfileLibrary.h"
 
 namespace quor::audio {
+
+namespace {
+
+constexpr const char* kStandardOutput = "-";
+// From this much data on, a file starts as RF64: an estimate that is off by half still fits.
+constexpr uint64_t kRf64FromBytes = uint64_t{1} << 31;
+// The sizes a WAV header on a pipe claims, as sox writes them where it cannot seek back: a
+// reader takes the data up to the end of the stream.
+constexpr uint32_t kPipeDataBytes = 0x7ffff000;
+
+void putLittleEndian(uint8_t* at, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// The canonical 44-byte header of PCM data whose length is not known: libsndfile writes WAV
+// only where it can seek back to fill in the sizes.
+std::array<uint8_t, 44> pipeHeader(const WAVEFORMATEX& format) {
+  std::array<uint8_t, 44> h{};
+  const auto tag = [&h](int at, const char* text) { std::copy(text, text + 4, h.begin() + at); };
+  tag(0, "RIFF");
+  putLittleEndian(&h[4], kPipeDataBytes + 36, 4);
+  tag(8, "WAVE");
+  tag(12, "fmt ");
+  putLittleEndian(&h[16], 16, 4);
+  putLittleEndian(&h[20], 1, 2);  // PCM
+  putLittleEndian(&h[22], format.nChannels, 2);
+  putLittleEndian(&h[24], format.nSamplesPerSec, 4);
+  putLittleEndian(&h[28], format.nSamplesPerSec * format.nBlockAlign, 4);
+  putLittleEndian(&h[32], format.nBlockAlign, 2);
+  putLittleEndian(&h[34], format.wBitsPerSample, 2);
+  tag(36, "data");
+  putLittleEndian(&h[40], kPipeDataBytes, 4);
+  return h;
+}
+
+}  // namespace
 
 struct FileWaveOut::FileState : Stream {
   std::deque<WAVEHDR*> held;  // handed over while paused
   uint64_t frames = 0;        // since the open
 };
 
-FileWaveOut::FileWaveOut(std::string path) : path_(std::move(path)), partial_(path_ + ".partial") {}
+struct FileWaveOut::Target {
+  ReplaceTarget file;
+  PendingFile pending;
+};
+
+FileWaveOut::FileWaveOut(std::string path) : path_(std::move(path)) {}
 
 FileWaveOut::~FileWaveOut() {
   if (file_ != nullptr) sndfile_->close(file_);
-  std::remove(partial_.c_str());
+}
+
+bool FileWaveOut::prepare(std::string& error) {
+  if (fd_ >= 0) return true;
+  if (path_ == kStandardOutput) {
+    if (::isatty(STDOUT_FILENO) != 0) {
+      error = "standard output is a terminal: -o - writes the WAV file there for a pipe or a "
+              "redirection";
+      return false;
+    }
+    // A file opened for appending (>>) takes every write at its end, the header's rewrite
+    // included: it is written as a pipe is.
+    struct stat out {};
+    const int flags = ::fcntl(STDOUT_FILENO, F_GETFL);
+    pipe_ = ::fstat(STDOUT_FILENO, &out) != 0 || !S_ISREG(out.st_mode) || flags < 0 ||
+            (flags & O_APPEND) != 0 || ::lseek(STDOUT_FILENO, 0, SEEK_CUR) < 0;
+    fd_ = STDOUT_FILENO;
+    return true;
+  }
+  auto target = std::make_unique<Target>();
+  if (const int failure = findReplaceTarget(path_, target->file); failure != 0) {
+    if (!target->file.notAFile.empty()) {
+      error = path_ + " is " + target->file.notAFile +
+              ": a render writes only into a regular file, new or existing";
+      if (target->file.notAFile == "a FIFO") error += " (-o - writes to standard output for a pipe)";
+    } else {
+      recordFileError(failure);
+      error = lastDetail_;
+    }
+    return false;
+  }
+  if (const int failure = target->pending.create(target->file); failure != 0) {
+    recordFileError(failure);
+    error = lastDetail_;
+    return false;
+  }
+  fd_ = target->pending.fd();
+  target_ = std::move(target);
+  return true;
 }
 
 std::string FileWaveOut::errorText(MMRESULT code) const {
@@ -64,6 +149,11 @@ std::unique_ptr<QueuedWaveOut::Stream> FileWaveOut::openStream(uint32_t deviceId
 }
 
 bool FileWaveOut::openFile(const WAVEFORMATEX& format, MMRESULT& result) {
+  if (std::string error; !prepare(error)) {
+    lastDetail_ = error;
+    result = MMSYSERR_ERROR;
+    return false;
+  }
   sndfile_ = sndfileLibrary(lastDetail_);
   if (sndfile_ == nullptr) {
     result = MMSYSERR_ERROR;
@@ -97,27 +187,84 @@ bool FileWaveOut::openFile(const WAVEFORMATEX& format, MMRESULT& result) {
     result = WAVERR_BADFORMAT;
     return false;
   }
-  errno = 0;
-  file_ = sndfile_->open(partial_.c_str(), SFM_WRITE, &info);
-  if (file_ == nullptr) {
-    recordFileError(errno);
-    result = MMSYSERR_ERROR;
-    return false;
-  }
   fileFormat_ = format;
+  if (pipe_) {
+    const std::array<uint8_t, 44> header = pipeHeader(format);
+    if (!writeBytes(header.data(), header.size())) {
+      result = MMSYSERR_ERROR;
+      return false;
+    }
+  } else {
+    // A second tone into the same device starts the file afresh.
+    if (target_ && ::ftruncate(fd_, 0) == 0) ::lseek(fd_, 0, SEEK_SET);
+    const uint64_t expected = expectedFrames_ ? expectedFrames_() : 0;
+    const bool large = expected * format.nBlockAlign >= kRf64FromBytes;
+    if (large) info.format = (info.format & ~SF_FORMAT_TYPEMASK) | SF_FORMAT_RF64;
+    errno = 0;
+    file_ = sndfile_->openFd(fd_, SFM_WRITE, &info, SF_FALSE);
+    if (file_ == nullptr) {
+      recordFileError(errno);
+      result = MMSYSERR_ERROR;
+      return false;
+    }
+    if (large) sndfile_->command(file_, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
+  }
   fileFrames_ = 0;
+  endsInHole_ = false;
   finished_ = false;
   incomplete_ = false;
   return true;
 }
 
 void FileWaveOut::closeFile() {
+  if (file_ == nullptr) {  // a pipe: every byte has gone out already
+    finished_ = true;
+    return;
+  }
+  if (endsInHole_) {
+    // The hole's last frame written, the file holds all of it.
+    const std::vector<uint8_t> zero(fileFormat_.nBlockAlign, 0);
+    fileFrames_ -= 1;
+    if (skipZeroFrames(0)) writeBytes(zero.data(), zero.size());
+    fileFrames_ += 1;
+  }
   errno = 0;
   const bool complete = sndfile_->close(file_) == 0;
   const int error = errno;
   file_ = nullptr;
   finished_ = complete;
   if (!complete) recordFileError(error);
+}
+
+bool FileWaveOut::writeBytes(const void* bytes, uint64_t count) {
+  errno = 0;
+  if (file_ != nullptr) {
+    endsInHole_ = false;
+    const auto wanted = static_cast<sf_count_t>(count);
+    if (sndfile_->writeRaw(file_, bytes, wanted) == wanted) return true;
+    writeFailed(errno);
+    return false;
+  }
+  const auto* at = static_cast<const uint8_t*>(bytes);
+  while (count > 0) {
+    const ssize_t written = ::write(fd_, at, count);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      writeFailed(errno);
+      return false;
+    }
+    at += written;
+    count -= static_cast<uint64_t>(written);
+  }
+  return true;
+}
+
+bool FileWaveOut::skipZeroFrames(uint64_t frames) {
+  const auto to = static_cast<sf_count_t>(fileFrames_ + frames);
+  errno = 0;
+  if (sndfile_->seek(file_, to, SEEK_SET) == to) return true;
+  writeFailed(errno);
+  return false;
 }
 
 void FileWaveOut::writeFailed(int error) {
@@ -128,12 +275,7 @@ void FileWaveOut::writeFailed(int error) {
 MMRESULT FileWaveOut::writeOut(FileState& s, const WAVEHDR& header) {
   const uint32_t align = s.format.nBlockAlign;
   const uint64_t frames = framesWithinLimit(fileFrames_, limit_, header.dwBufferLength / align);
-  const auto bytes = static_cast<sf_count_t>(frames * align);
-  errno = 0;
-  if (bytes > 0 && sndfile_->writeRaw(file_, header.lpData, bytes) != bytes) {
-    writeFailed(errno);
-    return MMSYSERR_ERROR;
-  }
+  if (frames > 0 && !writeBytes(header.lpData, frames * align)) return MMSYSERR_ERROR;
   s.frames += frames;
   fileFrames_ += frames;
   return MMSYSERR_NOERROR;
@@ -186,7 +328,7 @@ bool FileWaveOut::queued(const Stream& stream, const WAVEHDR* header) const {
 
 bool FileWaveOut::beginFile(const WAVEFORMATEX& format, std::string& error) {
   if (streamOpen_ || oneFile_) {
-    error = partial_ + ": the file is being written already";
+    error = path_ + ": the file is being written already";
     return false;
   }
   MMRESULT result = MMSYSERR_NOERROR;
@@ -200,18 +342,31 @@ bool FileWaveOut::beginFile(const WAVEFORMATEX& format, std::string& error) {
 
 bool FileWaveOut::appendSilence(uint64_t frames, std::string& error) {
   if (!oneFile_ || streamOpen_) {
-    error = partial_ + ": silence comes between the devices of one file";
+    error = path_ + ": silence comes between the devices of one file";
     return false;
   }
   constexpr uint64_t kChunkFrames = 4096;
   const uint32_t align = fileFormat_.nBlockAlign;
-  const std::vector<uint8_t> chunk(kChunkFrames * align, fileFormat_.wBitsPerSample == 8 ? 128 : 0);
-  for (uint64_t left = framesWithinLimit(fileFrames_, limit_, frames); left > 0;) {
+  const uint8_t silent = fileFormat_.wBitsPerSample == 8 ? 128 : 0;
+  const std::vector<uint8_t> chunk(kChunkFrames * align, silent);
+  uint64_t left = framesWithinLimit(fileFrames_, limit_, frames);
+  // Zero bytes are left as a hole: a long delay costs neither the time to write it nor the
+  // disk. What comes next, or the close, makes the file reach past it. A file that holds no
+  // data yet gets its first frame written: libsndfile writes an RF64 header with the first
+  // data, and a seek before that is lost.
+  if (silent == 0 && file_ != nullptr && (left > 1 || (left == 1 && fileFrames_ > 0))) {
+    const bool first = fileFrames_ == 0;
+    if ((first && !writeBytes(chunk.data(), align)) || !skipZeroFrames(left)) {
+      error = lastDetail_;
+      return false;
+    }
+    fileFrames_ += left;
+    endsInHole_ = true;
+    left = 0;
+  }
+  while (left > 0) {
     const uint64_t count = std::min(left, kChunkFrames);
-    const auto bytes = static_cast<sf_count_t>(count * align);
-    errno = 0;
-    if (sndfile_->writeRaw(file_, chunk.data(), bytes) != bytes) {
-      writeFailed(errno);
+    if (!writeBytes(chunk.data(), count * align)) {
       error = lastDetail_;
       return false;
     }
@@ -230,12 +385,17 @@ bool FileWaveOut::commit(std::string& error) {
     error = lastDetail_.empty() ? "nothing was rendered" : lastDetail_;
     return false;
   }
-  if (std::rename(partial_.c_str(), path_.c_str()) != 0) {
-    recordFileError(errno);
+  finished_ = false;
+  if (!target_) return true;  // standard output
+  const std::unique_ptr<Target> target = std::move(target_);
+  fd_ = -1;
+  int failure = target->pending.finish(target->file);
+  if (failure == 0) failure = target->pending.takeName(target->file);
+  if (failure != 0) {
+    recordFileError(failure);
     error = lastDetail_;
     return false;
   }
-  finished_ = false;
   return true;
 }
 

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "QueuedWaveOut.h"
@@ -13,13 +15,23 @@ namespace quor::audio {
 struct SndfileLibrary;
 
 // "Plays" into a mono or stereo RIFF WAV file as fast as buffers come: each handed-over buffer
-// is written at once and reported back. The file grows under a temporary name and replaces the
-// target only through commit, so a failed or cut-off render never spoils an existing file.
-// One device is open at a time.
+// is written at once and reported back. The file grows under a name of its own beside the
+// target and replaces it only through commit, so a failed or cut-off render never spoils an
+// existing file. Only a regular file, new or existing, is written (through a link to the file
+// it points at); the name "-" is standard output. One device is open at a time.
 class FileWaveOut : public QueuedWaveOut {
  public:
   explicit FileWaveOut(std::string path);
   ~FileWaveOut() override;
+
+  // Before any sample is computed: refuses a device, FIFO, socket or folder, a file the user
+  // may not write and a terminal as standard output, and makes the new file beside the
+  // target. False with `error` set. The first open does it if nobody did.
+  bool prepare(std::string& error);
+  // The frames the render expects, asked when the file starts. From 2 GiB of data on the file
+  // is RF64, whose header holds any size; under 4 GiB at its close it becomes a plain WAV file
+  // again (the header keeps some room for what RF64 needs).
+  void setExpectedFrames(std::function<uint64_t()> frames) { expectedFrames_ = std::move(frames); }
 
   // Frames of the file past `frames` are dropped (0: no limit); the position stops there.
   void setFrameLimit(uint64_t frames) { limit_ = frames; }
@@ -55,13 +67,20 @@ class FileWaveOut : public QueuedWaveOut {
   MMRESULT writeOut(FileState& state, const WAVEHDR& header);
   bool openFile(const WAVEFORMATEX& format, MMRESULT& result);
   void closeFile();
+  bool writeBytes(const void* bytes, uint64_t count);
+  // Jumps over `frames` frames of zero bytes, which a seekable file holds as a hole.
+  bool skipZeroFrames(uint64_t frames);
   // A write that fell short leaves the file incomplete, whatever its close says later.
   void writeFailed(int error);
   // The message for a failed call on the file, from the C library's error number.
   void recordFileError(int error);
 
+  struct Target;
   std::string path_;
-  std::string partial_;
+  std::unique_ptr<Target> target_;  // from prepare to commit
+  int fd_ = -1;                     // where the file is written
+  bool pipe_ = false;               // standard output that cannot seek back to the header
+  std::function<uint64_t()> expectedFrames_;
   const SndfileLibrary* sndfile_ = nullptr;  // loaded by the first open of a file
   SNDFILE* file_ = nullptr;
   WAVEFORMATEX fileFormat_;
@@ -69,8 +88,9 @@ class FileWaveOut : public QueuedWaveOut {
   uint64_t limit_ = 0;
   bool streamOpen_ = false;
   bool oneFile_ = false;     // between beginFile and commit
-  bool finished_ = false;    // a complete file lies under partial_
+  bool finished_ = false;    // a complete file has been written
   bool incomplete_ = false;  // a write failed: the file lacks what was handed over
+  bool endsInHole_ = false;  // silence skipped over is the last thing in the file
   std::string lastDetail_;
 };
 

@@ -33,7 +33,8 @@ Loaded load() {
         std::string("libsndfile cannot be loaded: ") + (why != nullptr ? why : kLibraryName);
     return loaded;
   }
-  if (!find(handle, "sf_open", library.open) ||
+  if (!find(handle, "sf_open_fd", library.openFd) || !find(handle, "sf_command", library.command) ||
+      !find(handle, "sf_seek", library.seek) ||
       !find(handle, "sf_format_check", library.formatCheck) ||
       !find(handle, "sf_write_raw", library.writeRaw) || !find(handle, "sf_close", library.close)) {
     loaded.error = std::string("libsndfile cannot be loaded: ") + kLibraryName +

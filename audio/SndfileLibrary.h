@@ -10,7 +10,9 @@ namespace quor::audio {
 // not at program start: with its codecs it is a dozen libraries, whose loading would delay
 // every tone that only plays.
 struct SndfileLibrary {
-  decltype(&sf_open) open;
+  decltype(&sf_open_fd) openFd;
+  decltype(&sf_command) command;
+  decltype(&sf_seek) seek;
   decltype(&sf_format_check) formatCheck;
   decltype(&sf_write_raw) writeRaw;
   decltype(&sf_close) close;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ToneSwitch.h"
 
+#include <algorithm>
+
 #include "Conversions.h"
 #include "SampleSynthesis.h"
 
@@ -99,12 +101,19 @@ bool ToneSwitch::AudioOut1FillBuffer(uint8_t* Buffer, int32_t& Size) {
   inputs.loop = controls_.checked(Control::chkLoop);
   inputs.sweep = controls_.activePage() == SignalPage::Sweep;
   inputs.bitsPerSample = output_.quantization();
+  const int64_t counterBefore = values_.SampleCounter;
   const bool more = FillBuffer(values_, inputs, Buffer, Size);
   if (firstFillAhead_) {
     firstFillAhead_ = false;
     firstFillRefused_ = !more;
   }
-  return more;
+  if (!endBuffersAtPeriod_ || inputs.loop) return more;
+  const int64_t bytesPerSample = inputs.bitsPerSample == 16 ? 2 : 1;
+  const int64_t slots = Size / bytesPerSample;
+  const int64_t inPeriod = std::clamp<int64_t>(values_.SamplesPerPeriod - counterBefore, 0, slots);
+  Size = static_cast<int32_t>(inPeriod * bytesPerSample);
+  // The tone's first buffer keeps the start's rule; later ones go on while they carry the tone.
+  return counterBefore == 0 ? more : inPeriod > 0;
 }
 
 }  // namespace quor

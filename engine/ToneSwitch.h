@@ -22,6 +22,12 @@ class ToneSwitch {
   void AudioOut1Stop();   // the output's stop notification
   bool AudioOut1FillBuffer(uint8_t* Buffer, int32_t& Size);
 
+  // A file holds the tone, not the device's buffers: once set, a tone that ends hands over
+  // only the samples of its period, the buffer that holds its last ones cut short there, even
+  // when that buffer comes after the ring. A tone whose whole period fits in the first buffer
+  // still fails to start, as it does when it plays.
+  void setEndBuffersAtPeriod(bool cut) { endBuffersAtPeriod_ = cut; }
+
   static constexpr const char* kSoundcardError =
       "Soundcard Error! The system message returned by the sound system was: ";
   static constexpr const char* kPeriodTooShort =
@@ -43,6 +49,7 @@ class ToneSwitch {
   // within that buffer).
   bool firstFillAhead_ = false;
   bool firstFillRefused_ = false;
+  bool endBuffersAtPeriod_ = false;
 };
 
 }  // namespace quor

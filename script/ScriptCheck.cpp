@@ -8,6 +8,7 @@
 #include "Conversions.h"
 #include "ScriptInterpreter.h"
 #include "ScriptLine.h"
+#include "ScriptText.h"
 #include "ToneError.h"
 #include "ToneParameters.h"
 #include "ToneValueRules.h"
@@ -58,11 +59,12 @@ std::string lowered(std::string_view text) {
   return result;
 }
 
-// A field as the report shows it: quoted, a tab made visible.
+// Quoted text is cut here: enough to find it in the line the finding names.
+constexpr size_t kLongestQuote = 40;
+
+// A field as the report shows it: quoted, its control characters made visible.
 std::string quoted(std::string_view text) {
-  std::string shown = "'";
-  for (const char c : text) shown += c == '\t' ? std::string("\\t") : std::string(1, c);
-  return shown + "'";
+  return "'" + shownScriptText(text, kLongestQuote) + "'";
 }
 
 bool isComment(std::string_view trimmed) {
@@ -166,12 +168,13 @@ void Checker::line(std::string_view trimmed) {
   addToPass(uses);
   if (word == "end" || word == "repeat") {
     finalLine_ = number_;
-    if (word == "repeat" && !passEnded_ && !result_.pass.sounds) {
+    const bool endsThePass = !passEnded_;
+    endPass(word == "end" ? ScriptPass::Ending::End : ScriptPass::Ending::Repeat, number_);
+    if (endsThePass && result_.pass.repeatsWithoutSound()) {
       note(Severity::Error,
            "the script repeats without a tone, sweep or delay before this line: it runs for "
            "ever and plays nothing");
     }
-    endPass(word == "end" ? ScriptPass::Ending::End : ScriptPass::Ending::Repeat, number_);
   }
 }
 
@@ -271,7 +274,7 @@ void Checker::checkValues(std::span<const FieldUse> uses, int reached) {
                (text.empty() ? "no seconds (field 2)" : "seconds " + quoted(text)) +
                    ": a delay lasts a whole number of seconds; the run stops "
                    "with \"" +
-                   e.what() + "\"");
+                   shownScriptText(e.what(), kLongestQuote, true) + "\"");
           endPass(ScriptPass::Ending::Invalid, number_);
         }
         break;

@@ -29,6 +29,9 @@ struct ScriptPass {
   // A tone, sweep or delay line comes before the ending: a repeating script that has none
   // runs for ever without a sound.
   bool sounds = false;
+
+  // The rule that play, render and check share: such a script would spin without end.
+  bool repeatsWithoutSound() const { return ending == Ending::Repeat && !sounds; }
 };
 
 struct ScriptCheck {

@@ -15,4 +15,10 @@ std::vector<std::string> scriptLinesOf(std::string_view bytes);
 // CR LF, as the Windows version writes them.
 std::string scriptFileBytes(const std::vector<std::string>& lines);
 
+// Text from a script as a terminal may be given it: every control character but the line
+// break written out (a tab as \t, ESC as \x1b, a C1 control as \u009b), so that none acts on
+// the terminal, and cut after `longest` characters with "..." appended: the whole text, or
+// with `eachWord` every run of characters between spaces and line breaks on its own.
+std::string shownScriptText(std::string_view utf8, size_t longest, bool eachWord = false);
+
 }  // namespace quor

@@ -101,9 +101,20 @@ std::string storeFailure() {
          "uses the settings that were saved before.";
 }
 
+std::string notAFileFailure() {
+  return "Quor Generator could not save its settings to \"" +
+         applicationSettingsPath().toStdString() +
+         "\": that name is no regular file (a FIFO, a device, a socket or a folder), which is "
+         "neither read nor written. The next start uses the default settings.";
+}
+
 }  // namespace
 
 void RestoreApplicationSettings(ToneControls& controls) {
+  if (!applicationSettingsFileUsable()) {
+    applyDefaults(controls);
+    return;
+  }
   const auto settings = openApplicationSettings();
   if (settings->status() != QSettings::NoError || !settings->contains(kFs.name)) {
     applyDefaults(controls);
@@ -124,6 +135,7 @@ StoreResult StoreApplicationSettings(const ToneControls& controls) {
   for (size_t i = 0; i < kWriteOrder.size(); ++i) {
     values[i] = currentValue(controls, *kWriteOrder[i]);
   }
+  if (!applicationSettingsFileUsable()) return {false, notAFileFailure()};
   {
     const auto settings = openApplicationSettings();
     // Only the program's own values are written: whatever else the store holds (a file that

@@ -2,6 +2,7 @@
 #include "AppSettingsFile.h"
 
 #include <QStandardPaths>
+#include <filesystem>
 
 namespace quor {
 
@@ -18,6 +19,10 @@ QString applicationSettingsPath() {
       .fileName();
 }
 
+bool applicationSettingsFileUsable() {
+  return true;
+}
+
 #else
 
 QString applicationSettingsPath() {
@@ -29,6 +34,13 @@ QString applicationSettingsPath() {
 
 std::unique_ptr<QSettings> openApplicationSettings() {
   return std::make_unique<QSettings>(applicationSettingsPath(), QSettings::IniFormat);
+}
+
+bool applicationSettingsFileUsable() {
+  std::error_code unknown;
+  const auto status =
+      std::filesystem::status(applicationSettingsPath().toStdString(), unknown);
+  return !std::filesystem::exists(status) || std::filesystem::is_regular_file(status);
 }
 
 #endif

@@ -18,4 +18,9 @@ std::unique_ptr<QSettings> openApplicationSettings();
 // The file path (Linux) or registry path (Windows) that openApplicationSettings uses.
 QString applicationSettingsPath();
 
+// False when something other than a regular file has the settings file's name (a FIFO, a
+// device, a socket, a folder): its open could block for ever or read without end, so it is
+// neither read nor written. Looked at without opening it.
+bool applicationSettingsFileUsable();
+
 }  // namespace quor

@@ -3,6 +3,7 @@
 # the messages for files that cannot be opened, read or written. Plain C++, no toolkit.
 add_library(quor_textfile STATIC
   ${CMAKE_CURRENT_LIST_DIR}/FileErrorText.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ReplaceTarget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Windows1252.cpp
 )
 target_include_directories(quor_textfile PUBLIC ${CMAKE_CURRENT_LIST_DIR})

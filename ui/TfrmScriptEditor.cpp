@@ -178,14 +178,37 @@ bool TfrmScriptEditor::openScript(const QString& path) {
     statusBar()->showMessage(QString("%1 is new: Save writes it").arg(path));
     return true;
   }
+  // A file this large is no script written by hand: the editor would take seconds and memory
+  // by the gigabyte to lay it out, or fail for want of memory.
+  if (const qint64 size = QFileInfo(path).size(); size > kLargestScriptBytes) {
+    services_.messages->showError(
+        QString("%1 is not opened: it holds %2 bytes, and the editor opens scripts of up to 1 MiB "
+                "(%3 bytes); quorgen checks, plays and renders larger ones")
+            .arg(path)
+            .arg(size)
+            .arg(kLargestScriptBytes));
+    return false;
+  }
+  const QString noMemory = QString("%1 is not opened: there is not enough memory for it").arg(path);
   std::vector<std::string> lines;
   try {
     lines = readScriptLines(path.toStdString());
   } catch (const ToneError& e) {
     services_.messages->showError(QString::fromStdString(e.what()));
     return false;
+  } catch (const std::bad_alloc&) {
+    services_.messages->showError(noMemory);
+    return false;
   }
-  text_->setScriptLines(lines);
+  try {
+    text_->setScriptLines(lines);
+  } catch (const std::bad_alloc&) {
+    // Whatever part of the file the text took is no script to edit.
+    lines = {};
+    newScript();
+    services_.messages->showError(noMemory);
+    return false;
+  }
   text_->document()->setModified(false);
   text_->goToLine(1);
   setFileName(path);

@@ -52,6 +52,8 @@ class TfrmScriptEditor : public QMainWindow {
   // Opens `path`; a name that does not exist yet starts a new script that saves under it.
   // False, with the error shown, when the file cannot be read.
   bool openScript(const QString& path);
+  // The largest script file openScript takes: far beyond any written by hand.
+  static constexpr qint64 kLargestScriptBytes = 1 << 20;
   bool saveScript();
   bool saveScriptAs();
   void play();

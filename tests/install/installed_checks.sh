@@ -18,8 +18,8 @@ installed_checks_begin() {
   trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; rm -rf "$work"' EXIT
 }
 
-# check_quorgen ROOT VERSION: says its version and licence, and renders the first-start tone,
-# eight buffers of 8192 samples at 22050 samples per second.
+# check_quorgen ROOT VERSION: says its version and licence, and renders the window's
+# first-start tone, its three seconds at 22050 samples per second.
 check_quorgen() {
   local root=$1 version=$2 said
   said=$("$root/bin/quorgen" --version) || fail "quorgen --version failed"
@@ -27,7 +27,7 @@ check_quorgen() {
     grep -q '^License GPLv3+: GNU General Public License, version 3 or later' <<<"$said" ||
     fail "quorgen --version says '$said'"
   "$root/bin/quorgen" render -o "$work/tone.wav" >/dev/null || fail "quorgen render failed"
-  [ "$(soxi -s "$work/tone.wav")" = 65536 ] && [ "$(soxi -r "$work/tone.wav")" = 22050 ] ||
+  [ "$(soxi -s "$work/tone.wav")" = 66150 ] && [ "$(soxi -r "$work/tone.wav")" = 22050 ] ||
     fail "quorgen render wrote $(soxi "$work/tone.wav")"
   echo "ok: $root/bin/quorgen says its version and renders the default tone"
 }

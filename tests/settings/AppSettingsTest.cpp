@@ -4,8 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include <QByteArray>
 #include <QDir>
@@ -364,6 +369,44 @@ TEST_F(AppSettingsTest, AFileThatIsAFolderIsReported) {
   const StoreResult result = StoreApplicationSettings(controls);
   EXPECT_FALSE(result.ok);
   EXPECT_FALSE(result.message.empty());
+}
+
+// A FIFO in place of the file would hold the start until someone writes into it: neither the
+// restore nor the save opens it. A helper stands by to feed a reader that does block, so that
+// a regression fails here instead of hanging.
+TEST_F(AppSettingsTest, AFifoInPlaceOfTheFileGivesTheDefaultsAndTheSaveReportsIt) {
+  ASSERT_TRUE(QDir().mkpath(folder()));
+  const std::string fifo = file().toStdString();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::atomic<bool> done = false, aReaderBlocked = false;
+  std::thread feeder([&] {
+    while (!done) {
+      // Succeeds only while someone has the FIFO open for reading.
+      const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd >= 0) {
+        aReaderBlocked = true;
+        ::close(fd);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+
+  MemoryControls controls;  // its initial layout has both Tools options checked
+  RestoreApplicationSettings(controls);
+  expectDefaults(controls);
+  const StoreResult result = StoreApplicationSettings(controls);
+  done = true;
+  feeder.join();
+
+  EXPECT_FALSE(aReaderBlocked);
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.message, "Quor Generator could not save its settings to \"" + fifo +
+                                "\": that name is no regular file (a FIFO, a device, a socket "
+                                "or a folder), which is neither read nor written. The next start "
+                                "uses the default settings.");
+  struct stat status {};
+  ASSERT_EQ(::stat(fifo.c_str(), &status), 0);
+  EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
 
 TEST_F(AppSettingsTest, AFullDiskIsReportedAndKeepsTheSavedFile) {

@@ -51,30 +51,48 @@ class QuorgenRender : public ::testing::Test {
   std::string path = directory.filePath("tone.wav").toStdString();
 };
 
-// The window's defaults: 1000 Hz sine, 3 s, 22050 samples/s, four 16384-byte buffers: eight
-// buffers are heard, 65536 samples, starting with the documented values.
-TEST_F(QuorgenRender, TheDefaultToneIsEightBuffersOfTheDocumentedSamples) {
+// The window's defaults: 1000 Hz sine, 3 s, 22050 samples/s, four 16384-byte buffers. The
+// window hears eight buffers, 65536 samples; the file holds the whole tone, 66150 samples,
+// starting with the documented values.
+TEST_F(QuorgenRender, TheDefaultToneIsItsThreeSecondsOfTheDocumentedSamples) {
   const Outcome o = render({});
   ASSERT_EQ(o.exitCode, 0) << o.err;
   const Wav wav = read();
   EXPECT_EQ(wav.info.samplerate, 22050);
   EXPECT_EQ(wav.info.channels, 1);
   EXPECT_EQ(wav.info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
-  ASSERT_EQ(wav.samples.size(), 65536u);
+  ASSERT_EQ(wav.samples.size(), 66150u);
   EXPECT_EQ(wav.samples[0], 9211);
   EXPECT_EQ(wav.samples[1], 17679);
   EXPECT_EQ(wav.samples[2], 24722);
   EXPECT_FALSE(QFile::exists(QString::fromStdString(path + ".partial")));
 }
 
-// A 1 s tone is shorter than the ring: the whole ring plays, the end holding the last sample.
-TEST_F(QuorgenRender, AToneShorterThanTheRingPlaysTheWholeRing) {
-  const Outcome o = render({"--period", "1"});
-  ASSERT_EQ(o.exitCode, 0) << o.err;
-  const Wav wav = read();
-  ASSERT_EQ(wav.samples.size(), 32768u);
-  const int16_t held = wav.samples[22049];
-  for (size_t i = 22050; i < wav.samples.size(); ++i) ASSERT_EQ(wav.samples[i], held) << i;
+// A tone that ends holds exactly its period, whether the period ends within the ring (where
+// the window repeats the last sample to the ring's end) or after it (where the window drops
+// the last, partly filled buffer): the same samples as one period of the looping tone.
+TEST_F(QuorgenRender, AToneThatEndsHoldsExactlyItsPeriod) {
+  const std::vector<std::vector<std::string>> tones = {
+      {"--period", "1"},
+      {"--period", "1", "--bits", "8"},
+      {"--period", "3", "--sweep", "--init", "100", "--final", "3000", "--pulses", "7"},
+      {"--period", "2", "--buffers", "2", "--buffer-size", "4096", "--bandwidth", "48000"},
+  };
+  for (const auto& tone : tones) {
+    const std::string seconds = tone[1];
+    std::string options;
+    for (const std::string& option : tone) options += option + " ";
+    std::vector<std::string> looping = tone;
+    looping.insert(looping.end(), {"--loop", seconds});
+    ASSERT_EQ(render(looping).exitCode, 0);
+    const Wav period = read();
+    const Outcome o = render(tone);
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    const Wav wav = read();
+    EXPECT_EQ(wav.samples.size(), static_cast<size_t>(std::stoi(seconds) * wav.info.samplerate))
+        << options;
+    EXPECT_EQ(wav.samples, period.samples) << options;
+  }
 }
 
 TEST_F(QuorgenRender, EightBitToneIsUnsignedPcm) {
@@ -82,7 +100,7 @@ TEST_F(QuorgenRender, EightBitToneIsUnsignedPcm) {
   ASSERT_EQ(o.exitCode, 0) << o.err;
   const Wav wav = read();
   EXPECT_EQ(wav.info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_U8);
-  EXPECT_EQ(wav.samples.size(), 4u * 32768u);
+  EXPECT_EQ(wav.samples.size(), 2u * 22050u);
 }
 
 // Too short for one buffer: the start fails as in the window, and an existing file is kept.

@@ -85,6 +85,65 @@ TEST_F(ScriptCheckCommand, AFileThatCannotBeReadIsAnError) {
             "quorgen: " + path("missing.qvs") + ": The specified file was not found\n");
 }
 
+// A script's text reaches the terminal with its control characters written out, so that an
+// escape sequence in a file cannot retitle or recolour it, and quoted text is cut short.
+TEST_F(ScriptCheckCommand, ShowsTheScriptsTextEscapedAndCutShort) {
+  const std::string script = "tone\x1b]0;owned\x07 440\ndelay " + std::string(100000, '7') +
+                             "x\ntone 440 1 0 50 100 0 1 2 \x1b[2J\xc2\x9b\nend\n";
+  const Outcome o = check("escapes.qvs", &script);
+  EXPECT_EQ(o.exitCode, QuorgenRun::kFailed);
+  const std::string file = path("escapes.qvs");
+  EXPECT_EQ(o.out.find('\x1b'), std::string::npos);
+  EXPECT_NE(o.out.find(file + ":1: error: 'tone\\x1b]0;owned\\x07' is no command"),
+            std::string::npos)
+      << o.out;
+  const std::string cut = std::string(40, '7') + "...";
+  EXPECT_NE(o.out.find(file + ":2: error: seconds '" + cut + "': a delay lasts a whole number of "
+                              "seconds; the run stops with \"'" + cut.substr(1) +
+                              " is not a valid integer value\""),
+            std::string::npos)
+      << o.out.substr(0, 1000);
+  // Windows-1252 has no 0xC2 0x9B: the file's bytes decode to "Â›", which is harmless.
+  EXPECT_NE(o.out.find("the text after the ninth space is ignored: '\\x1b[2J"), std::string::npos)
+      << o.out;
+  EXPECT_LT(o.out.size(), 1000u);
+}
+
+TEST(ScriptPlayHostText, EscapesControlCharactersAndCutsAWordBeyondAFileName) {
+  std::ostringstream err;
+  ScriptPlayHost host(err, -1, false);
+  host.setStatus("Line 1: tone\x1b]0;owned\x07\xc2\x9b");
+  host.showMessage("'" + std::string(100000, '7') + "' is not a valid integer value");
+  EXPECT_EQ(err.str(), "Line 1: tone\\x1b]0;owned\\x07\\u009b\n'" + std::string(259, '7') +
+                           "... is not a valid integer value\n");
+}
+
+// A script that repeats without a sound would spin for ever: play refuses it before anything
+// starts, by the rule render and check apply.
+TEST_F(ScriptCheckCommand, PlayRefusesAScriptThatRepeatsWithoutASound) {
+  const std::string script = "rem nothing to hear\npause\nrepeat\n";
+  const Outcome checked = check("spin.qvs", &script);
+  EXPECT_EQ(checked.exitCode, QuorgenRun::kFailed);
+  EXPECT_NE(checked.out.find(":3: error: the script repeats without a tone, sweep or delay"),
+            std::string::npos)
+      << checked.out;
+  const ParsedCommandLine p =
+      parseQuorgenArguments({"quorgen", "play", path("spin.qvs")});
+  ASSERT_TRUE(p.ok) << p.error;
+  std::ostringstream err;
+  // Were the run to start, it is stopped at once: the test fails instead of spinning.
+  bool started = false;
+  const int code = playScriptCommand(p.request, err, -1, false, [&](QuorgenScriptRun& run) {
+    started = true;
+    run.interrupt();
+  });
+  EXPECT_FALSE(started);
+  EXPECT_EQ(code, QuorgenRun::kFailed);
+  EXPECT_EQ(err.str(), "quorgen: " + path("spin.qvs") +
+                           " repeats (line 3) without a tone, sweep or delay: it would run for "
+                           "ever and play nothing\n");
+}
+
 // A pause waits for a line typed at the terminal, and Ctrl+C ends the wait as well.
 TEST(ScriptPlayPause, WaitsForEnterOnlyWhenSomeoneCanPressIt) {
   int pipeEnds[2];

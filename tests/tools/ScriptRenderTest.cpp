@@ -126,6 +126,10 @@ TEST_P(ScriptRenderSettings, ThreeLinesAreTheSingleRendersJoinedWithTheDelaysSil
              s.options);
   const Wav script = rendered();
   EXPECT_EQ(script.info.samplerate, s.rate);
+  // Each tone holds its period, not the buffers the window would play.
+  const size_t width = (tone.info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_U8 ? 1 : 2;
+  EXPECT_EQ(tone.bytes.size(), 2 * static_cast<size_t>(s.rate) * width);
+  EXPECT_EQ(sweep.bytes.size(), tone.bytes.size());
   EXPECT_TRUE(script == joined({tone, silence(tone, s.rate), sweep}))
       << script.bytes.size() << " bytes against " << tone.bytes.size() << " + "
       << sweep.bytes.size() << " and a second of silence";

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QStatusBar>
@@ -161,6 +162,30 @@ TEST_F(ScriptEditorTest, SavesWindows1252WithCrLfAndOpensItAgain) {
   EXPECT_EQ(text()->scriptLines(),
             (std::vector<std::string>{"rem caf\xC3\xA9 ?", "tone 440 1", "end"}));
   EXPECT_TRUE(editor->windowTitle().startsWith("tones.qvs"));
+}
+
+// A file beyond 1 MiB is no hand-written script: refused at once, with its size and the bound
+// in the message, and the script being edited stays.
+TEST_F(ScriptEditorTest, AFileBeyondTheLargestScriptIsRefusedAndTheEditedScriptStays) {
+  type("delay 1");
+  const std::vector<std::string> edited = text()->scriptLines();
+  const QString huge = folder.filePath("huge.qvs");
+  {
+    QFile file(huge);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray line = QByteArray("rem ") + QByteArray(1018, 'x') + "\r\n";  // 1 KiB
+    for (int i = 0; i < 1024; ++i) file.write(line);
+    file.write("\n");
+  }
+  ASSERT_EQ(QFileInfo(huge).size(), TfrmScriptEditor::kLargestScriptBytes + 1);
+  EXPECT_FALSE(editor->openScript(huge));
+  EXPECT_EQ(presenter.errors,
+            std::vector<std::string>{huge.toStdString() +
+                                     " is not opened: it holds 1048577 bytes, and the editor opens "
+                                     "scripts of up to 1 MiB (1048576 bytes); quorgen checks, "
+                                     "plays and renders larger ones"});
+  EXPECT_EQ(text()->scriptLines(), edited);
+  EXPECT_TRUE(editor->fileName().isEmpty());
 }
 
 TEST_F(ScriptEditorTest, AFailedSaveShowsTheErrorAndKeepsTheChanges) {

@@ -90,7 +90,10 @@ constexpr OptionEntry kOptions[] = {
     {Device, "device", nullptr, "N",
      "play only: item of the device list, 0 = the system's default output (the Device list; "
      "see 'quorgen devices')."},
-    {Output, "output", "o", "FILE", "render only: the WAV file to write."},
+    {Output, "output", "o", "FILE",
+     "render only: the WAV file to write, a regular file, new or existing (a link writes the "
+     "file it points at; a device, FIFO, socket or folder is refused); - writes to standard "
+     "output for a pipe."},
     {Length, "length", nullptr, "SECONDS",
      "render of a script only: stop after SECONDS of output (rounded to a whole sample); "
      "needed for a script that repeats."},
@@ -105,13 +108,15 @@ struct HelpEntry {
 
 constexpr const char* kAbout =
     "Quor Generator on the command line: plays a tone or a tone script through the sound "
-    "server, renders exactly the samples it would play into a WAV file, or checks a script.";
+    "server, renders the tone into a WAV file, or checks a script.";
 
 constexpr HelpEntry kCommands[] = {
     {"play [options] [SCRIPT]",
      "play a tone, or the tone script SCRIPT (.qvs); Ctrl+C stops at once"},
     {"render [options] [SCRIPT] -o FILE",
-     "write a mono RIFF WAV at the tone's sample rate, as fast as the machine allows"},
+     "write a mono RIFF WAV at the tone's sample rate, as fast as the machine allows: a tone "
+     "that ends holds exactly its period (the window plays whole buffers), a loop exactly "
+     "--loop; RF64 from 4 GiB of data on"},
     {"check [--bandwidth HZ] SCRIPT",
      "report the lines of SCRIPT that a run would refuse or not take as written, as "
      "FILE:LINE: error|warning: text"},

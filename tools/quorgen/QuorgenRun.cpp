@@ -38,6 +38,7 @@ int QuorgenRun::exec() {
   ToneEngine engine(controls, output);
   bool stopped = false;
   output.connectSwitch(engine.toneSwitch, [&] { stopped = true; });
+  engine.toneSwitch.setEndBuffersAtPeriod(request_.command == QuorgenCommand::Render);
   if (const std::string refused = prepareWindow(request_, controls, engine, output, device_);
       !refused.empty()) {
     err_ << "quorgen: " << refused << "\n";
@@ -53,6 +54,12 @@ int QuorgenRun::exec() {
           ? static_cast<uint64_t>(std::max(1LL, std::llround(*request_.loopSeconds * rate)))
           : 0;
   if (limit > 0 && control_.setFrameLimit) control_.setFrameLimit(limit);
+  if (control_.expectFrames) {
+    // Read when the device opens, after the start's apply has worked out the period.
+    control_.expectFrames([&engine, limit] {
+      return limit > 0 ? limit : static_cast<uint64_t>(std::max(0, engine.values.SamplesPerPeriod));
+    });
+  }
   component.ErrorMessage.clear();
   try {
     engine.toneSwitch.OnButtonClick();
@@ -130,9 +137,17 @@ int QuorgenRun::exec() {
 int renderCommand(const QuorgenRequest& request, std::ostream& out, std::ostream& err,
                   const RunHook& ready) {
   audio::FileWaveOut device(request.output);
+  // Before any sample is computed.
+  if (std::string refused; !device.prepare(refused)) {
+    err << "quorgen: " << refused << "\n";
+    return QuorgenRun::kFailed;
+  }
   DeviceControl control;
   control.setFrameLimit = [&device](uint64_t frames) { device.setFrameLimit(frames); };
   control.finish = [&device](std::string& error) { return device.commit(error); };
+  control.expectFrames = [&device](std::function<uint64_t()> frames) {
+    device.setExpectedFrames(std::move(frames));
+  };
   QuorgenRun run(request, device, control, out, err, false);
   if (ready) ready(run);
   return run.exec();

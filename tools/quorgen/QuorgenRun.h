@@ -13,6 +13,8 @@ struct DeviceControl {
   std::function<void(uint64_t frames)> setFrameLimit;    // drop frames past this many
   std::function<double(audio::HWAVEOUT)> outputLatency;  // seconds between copy and sound
   std::function<bool(std::string& error)> finish;        // after the stop: keep the result
+  // Asked at the start, before the first sample: how many frames the run is to give.
+  std::function<void(std::function<uint64_t()> frames)> expectFrames;
 };
 
 // One tone from the command line: sets the in-memory window controls as a user would, switches

@@ -17,6 +17,8 @@ QuorgenScriptRun::QuorgenScriptRun(const QuorgenRequest& request, audio::WaveOut
       engine_(controls_, output_),
       interpreter_(controls_, engine_, output_, host) {
   output_.connectSwitch(engine_.toneSwitch);
+  // Line by line as a render of each tone, so that a script equals its lines rendered apart.
+  engine_.toneSwitch.setEndBuffersAtPeriod(request.command == QuorgenCommand::Render);
 }
 
 std::string QuorgenScriptRun::prepare() {

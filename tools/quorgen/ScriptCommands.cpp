@@ -46,6 +46,17 @@ audio::WAVEFORMATEX monoFormat(int32_t sampleRate, int bits) {
 
 int playScriptCommand(const QuorgenRequest& request, std::ostream& err, int input, bool interactive,
                       const ScriptRunHook& ready) {
+  // A file that cannot be read is the run's to report, as the window reports it.
+  std::optional<ScriptCheck> check;
+  try {
+    check = checkScript(readScriptLines(request.script), requestedBandwidth(request));
+  } catch (const ToneError&) {
+  }
+  if (check && check->pass.repeatsWithoutSound()) {
+    err << "quorgen: " << request.script << " repeats (line " << check->pass.endingLine
+        << ") without a tone, sweep or delay: it would run for ever and play nothing\n";
+    return QuorgenRun::kFailed;
+  }
   audio::PortAudioWaveOut device(devicesToStart(request));
   ScriptPlayHost host(err, input, interactive);
   QuorgenScriptRun run(request, device, host);
@@ -66,18 +77,23 @@ int renderScriptCommand(const QuorgenRequest& request, std::ostream& err, bool p
   if (!check) return QuorgenRun::kFailed;
   const ScriptPass& pass = check->pass;
   const bool repeats = pass.ending == ScriptPass::Ending::Repeat;
+  std::string error;
   if (repeats && !request.lengthSeconds) {
     err << "quorgen: " << request.script << " repeats (line " << pass.endingLine
         << "): render needs --length SECONDS\n";
     return QuorgenRun::kUsage;
   }
-  if (repeats && !pass.sounds) {
+  if (pass.repeatsWithoutSound()) {
     err << "quorgen: " << request.script << " repeats without a tone, sweep or delay: it would "
         << "never reach --length\n";
     return QuorgenRun::kFailed;
   }
 
   audio::FileWaveOut file(request.output);
+  if (!file.prepare(error)) {
+    err << "quorgen: " << error << "\n";
+    return QuorgenRun::kFailed;
+  }
   ScriptRenderHost host(err, file);
   QuorgenScriptRun run(request, file, host);
   if (ready) ready(run);
@@ -86,18 +102,18 @@ int renderScriptCommand(const QuorgenRequest& request, std::ostream& err, bool p
     return QuorgenRun::kUsage;
   }
   const int32_t rate = run.sampleRate();
-  std::string error;
-  if (!file.beginFile(monoFormat(rate, run.bitsPerSample()), error)) {
-    err << "quorgen: " << error << "\n";
-    return QuorgenRun::kFailed;
-  }
   uint64_t limit = 0;
   if (request.lengthSeconds) {
     // As with --loop: however short, at least one sample.
     limit = static_cast<uint64_t>(std::max(1LL, std::llround(*request.lengthSeconds * rate)));
-    file.setFrameLimit(limit);
   }
   const double expected = request.lengthSeconds.value_or(pass.seconds);
+  file.setExpectedFrames([&] { return static_cast<uint64_t>(std::ceil(expected * rate)); });
+  if (!file.beginFile(monoFormat(rate, run.bitsPerSample()), error)) {
+    err << "quorgen: " << error << "\n";
+    return QuorgenRun::kFailed;
+  }
+  if (limit > 0) file.setFrameLimit(limit);
   std::optional<ProgressBar> bar;
   if (progress && expected > kSecondsWorthABar) bar.emplace(err, expected);
   host.begin(
