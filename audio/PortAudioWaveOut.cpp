@@ -10,6 +10,7 @@
 
 #include "AlsaDeviceFilter.h"
 #include "JackProbeSkipped.h"
+#include "PortAudioDiagnostics.h"
 #include "PortAudioKeeper.h"
 #include "PortAudioStream.h"
 #include "UnlistedAlsaDevices.h"
@@ -53,6 +54,7 @@ const PortAudioStream& paStream(const QueuedWaveOut::Stream& stream) {
 
 PortAudioWaveOut::PortAudioWaveOut(Devices devices) {
   snd_lib_error_set_handler(quietAlsa);
+  silencePortAudioDiagnostics();
   startPortAudio(devices);
 }
 

@@ -16,6 +16,8 @@ TEST_F(DeviceLost, KillingTheSoundServerEndsPlayWithAnErrorWithinTwoSeconds) {
   EXPECT_NE(result.exitCode, 0);
   EXPECT_NE(result.standardError.find("sound device failed"), std::string::npos)
       << result.standardError;
+  // Our own words say what happened; PortAudio's diagnostics would only bury them.
+  EXPECT_EQ(result.standardError.find("pa_linux_alsa"), std::string::npos) << result.standardError;
 }
 
 }  // namespace

@@ -43,9 +43,13 @@ TEST_F(WindowDeviceLost, TheWindowSaysTheServerIsGoneStaysUsableAndPlaysOnTheNew
   QTest::keyClick(&window, Qt::Key_F5);
   ASSERT_TRUE(QTest::qWaitFor([&] { return led() == kGreen; }, 5000));
   QTest::qWait(500);
+  ::testing::internal::CaptureStderr();
   server->kill();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !output.active() && led() == kRed; }, 10000))
-      << "the window went on playing into a sound server that is gone";
+  const bool ended = QTest::qWaitFor([&] { return !output.active() && led() == kRed; }, 10000);
+  const std::string diagnostics = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(ended) << "the window went on playing into a sound server that is gone";
+  // The message box says what happened; PortAudio's own diagnostics stay off the terminal.
+  EXPECT_EQ(diagnostics.find("pa_linux_alsa"), std::string::npos) << diagnostics;
   ASSERT_EQ(presenter.messages.size(), 1u);
   EXPECT_EQ(presenter.messages[0].rfind(
                 "Soundcard Error! The system message returned by Windows was: \r", 0),
