@@ -163,17 +163,15 @@ std::unique_ptr<QueuedWaveOut::Stream> PortAudioWaveOut::openStream(uint32_t dev
         if (Stream* stream = findOpen(handle)) takeBack(paStream(*stream));
       });
     };
-    reports.closed = [this](HWAVEOUT handle) {
-      later([this, handle] { closeOverdue(handle); });
-    };
+    reports.closed = [this](HWAVEOUT handle) { later([this, handle] { closeOverdue(handle); }); };
     reports.listed = [this](std::vector<int> devices, std::vector<std::string> names) {
       later([this, devices = std::move(devices), names = std::move(names)] {
         devices_ = devices;
         names_ = names;
       });
     };
-    keeper_ = std::make_unique<PortAudioKeeper>(started_ == Devices::DefaultOnly,
-                                                std::move(reports));
+    keeper_ =
+        std::make_unique<PortAudioKeeper>(started_ == Devices::DefaultOnly, std::move(reports));
   }
   return state;
 }

@@ -80,7 +80,7 @@ class PortAudioWaveOut : public QueuedWaveOut {
   uint64_t frameLimit_ = 0;
   EventLoop::Handle stallWatch_;
   std::map<HWAVEOUT, EventLoop::Handle> closeDeadlines_;  // closes the keeper finishes
-  std::unique_ptr<PortAudioKeeper> keeper_;  // from the first open
+  std::unique_ptr<PortAudioKeeper> keeper_;               // from the first open
 };
 
 }  // namespace quor::audio

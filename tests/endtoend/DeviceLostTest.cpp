@@ -28,12 +28,12 @@ TEST_F(DeviceLost, KillingTheSoundServerEndsPlayWithAnErrorWithinTwoSeconds) {
 // ends the program at once.
 TEST_F(DeviceLost, CtrlCEndsPlayAtOnceWhileTheSoundServerIsSuspended) {
   std::optional<SuspendedServer> suspended;
-  const QuorgenResult result = runQuorgen({"play", "--loop", "60"}, server->environment(), 15000,
-                                          1500, [&](qint64 pid) {
-                                            suspended.emplace(*server, std::chrono::seconds(20));
-                                            QThread::msleep(300);
-                                            ::kill(static_cast<pid_t>(pid), SIGINT);
-                                          });
+  const QuorgenResult result =
+      runQuorgen({"play", "--loop", "60"}, server->environment(), 15000, 1500, [&](qint64 pid) {
+        suspended.emplace(*server, std::chrono::seconds(20));
+        QThread::msleep(300);
+        ::kill(static_cast<pid_t>(pid), SIGINT);
+      });
   suspended.reset();
   ASSERT_TRUE(result.finished) << "quorgen waited for the suspended sound server";
   EXPECT_LT(result.secondsAfterDuring, 0.5);
