@@ -267,6 +267,12 @@ void PortAudioWaveOut::returnAll(Stream& stream) {
 
 bool PortAudioWaveOut::closeStream(Stream& stream) {
   auto& s = paStream(stream);
+  {
+    // The callback reports a buffer while it holds this lock: once it has been taken here, no
+    // report of this stream is under way, and with every buffer back none will come, so nothing
+    // of this object is touched by the callback from now on.
+    const std::lock_guard noReportUnderWay(s.queueLock);
+  }
   const bool sounding = s.startAsked && !s.lost.load() && s.dataEndsAt.load() != 0;
   if (!sounding) {
     // Nothing more is to be heard: closed now, whenever the keeper gets to it.
