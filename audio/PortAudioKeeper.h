@@ -1,65 +1,92 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "PollEventLoop.h"
 #include "WaveOut.h"
+
+struct PaAlsaStreamInfo;
 
 namespace quor::audio {
 
 struct PortAudioStream;
 
-// The thread that makes the PortAudio calls that can block, so that the owner's thread (the
-// user interface's) never waits for the sound server: it starts a stream once its first
-// buffers are there, stops one at once, lets one play out what it took before closing it, and
-// watches the running streams for a device that has gone away. Every call on a stream after
-// its open happens here, in the order asked for. PortAudio keeps its own list of open streams
-// without a lock, so its callers on both threads take `paCalls`.
+// The thread that makes every PortAudio call once PortAudio has started, so that the owner's
+// thread (the user interface's) never waits for the sound server, which may not answer at all
+// (a server that is suspended holds each call until it resumes): it opens and starts a stream
+// once its first buffers are there, stops one at once, lets one play out what it took before
+// closing it, releases one the owner has finished with, and watches the running streams for a
+// device that has gone away. Calls happen here in the order asked for.
 //
-// The owner asks with the stream's handle and the stream itself, which must live until the
-// keeper has reported it closed; a stream that has been reported closed is not touched again.
+// The owner asks with the stream itself, which the keeper holds until it has closed it; the
+// reports come back from this thread.
 class PortAudioKeeper {
  public:
   struct Reports {
     // The stream has gone away (or could not start): the owner takes its buffers back.
     std::function<void(HWAVEOUT handle)> lost;
-    // The stream is closed; the keeper has forgotten it.
+    // A close asked for has finished; the keeper has forgotten the stream.
     std::function<void(HWAVEOUT handle)> closed;
+    // PortAudio started again with every device (the default could not be opened by its name):
+    // the output devices' PortAudio indexes and names.
+    std::function<void(std::vector<int> devices, std::vector<std::string> names)> listed;
   };
 
-  PortAudioKeeper(std::mutex& paCalls, Reports reports);
-  // Stops the thread; the streams it still holds stay open, for the owner to close.
+  // `defaultByName`: the system's default opens by its ALSA name ("default"), and, when that
+  // fails at the first open, PortAudio starts again with every device and opens its default.
+  PortAudioKeeper(bool defaultByName, Reports reports);
+  // Ends the thread at once; for a keeper that is not left behind by shutDown.
   ~PortAudioKeeper();
   PortAudioKeeper(const PortAudioKeeper&) = delete;
   PortAudioKeeper& operator=(const PortAudioKeeper&) = delete;
 
-  // Sizes the device buffer for the ring once, then starts the stream.
-  void start(HWAVEOUT handle, PortAudioStream& stream);
+  // Opens the stream for its ring (the first time), then starts it.
+  void start(std::shared_ptr<PortAudioStream> stream);
   // Stops the stream at once, dropping what the device holds.
-  void stop(HWAVEOUT handle, PortAudioStream& stream);
-  // Closes the stream once what it copied out has sounded.
-  void close(HWAVEOUT handle, PortAudioStream& stream);
-  // A close that waits for the sound to play out closes now.
-  void cut(HWAVEOUT handle);
+  void stop(std::shared_ptr<PortAudioStream> stream);
+  // Closes the stream once what it copied out has sounded, and reports it closed.
+  void close(std::shared_ptr<PortAudioStream> stream);
+  // Stops and closes the stream now, draining or not; nothing is reported.
+  void release(std::shared_ptr<PortAudioStream> stream);
+
+  // From now on nothing is reported.
+  void silence();
+  // Releases every stream, stops PortAudio (when `terminate`) and ends the thread. Answers
+  // whether that was done within `patience`; if not (a call waits for a sound server that does
+  // not answer), the thread is left to itself: it does nothing more once its call returns, and
+  // this keeper must then never be destroyed.
+  bool shutDown(bool terminate, std::chrono::milliseconds patience);
 
  private:
   void post(std::function<void()> task);
-  PortAudioStream* known(HWAVEOUT handle) const;
-  void lose(HWAVEOUT handle, PortAudioStream& stream, int failure);
+  int open(PortAudioStream& s);
+  void lose(PortAudioStream& s, int failure);
+  // Stops and closes the stream now.
   void finish(HWAVEOUT handle);
+  // The same, and reports the close asked for.
+  void finishClose(HWAVEOUT handle);
   void watch();
+  template <typename F>
+  void report(F f);
 
-  std::mutex& paCalls_;
-  Reports reports_;
   PollEventLoop loop_;  // run by thread_; the tasks and timers below run there
+  std::mutex reportsLock_;
+  Reports reports_;
+  std::atomic<bool> abandoned_{false};
   // Keeper thread only.
+  std::unique_ptr<PaAlsaStreamInfo> defaultByName_;
+  bool openedAny_ = false;
   bool stopping_ = false;
-  std::map<HWAVEOUT, PortAudioStream*> streams_;  // asked about and not yet closed
+  std::map<HWAVEOUT, std::shared_ptr<PortAudioStream>> streams_;  // asked about, not yet closed
   std::set<HWAVEOUT> running_;
   std::map<HWAVEOUT, EventLoop::Handle> draining_;
   EventLoop::Handle watchdog_;

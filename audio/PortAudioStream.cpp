@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PortAudioStream.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+
+#include "AlsaDeviceFilter.h"
 
 namespace quor::audio {
 
@@ -31,8 +37,7 @@ int playQueue(const void*, void* output, unsigned long frameCount,
   size_t bytes = wanted;
   // Taken only while the owner is taking the buffers back: then there is nothing to play.
   std::unique_lock lock(s.queueLock, std::try_to_lock);
-  const uint64_t limit =
-      s.frameLimit != nullptr ? s.frameLimit->load(std::memory_order_relaxed) : 0;
+  const uint64_t limit = s.frameLimit.load(std::memory_order_relaxed);
   while (lock.owns_lock() && bytes > 0 && !s.paused.load(std::memory_order_relaxed)) {
     const uint32_t h = s.head.load(std::memory_order_relaxed);
     if (h == s.tail.load(std::memory_order_acquire)) break;  // underrun: silence below
@@ -86,12 +91,42 @@ DeviceBuffering bufferingFor(double rate, uint64_t ringFrames, uint64_t longestB
   return b;
 }
 
+QuietStderr::QuietStderr() {
+  std::fflush(stderr);
+  saved_ = dup(STDERR_FILENO);
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+  if (null >= 0) ::close(null);
+}
+
+QuietStderr::~QuietStderr() {
+  if (saved_ < 0) return;
+  dup2(saved_, STDERR_FILENO);
+  ::close(saved_);
+}
+
+bool startPortAudioWithEveryDevice(std::vector<int>& devices, std::vector<std::string>& names) {
+  const QuietStderr quiet;
+  // Again after a stop: PortAudio's stop has ALSA read its files afresh.
+  withdrawSignalAlteringAlsaDevices();
+  if (Pa_Initialize() != paNoError) return false;
+  const int count = Pa_GetDeviceCount();
+  for (int i = 0; i < count; ++i) {
+    const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
+    if (info == nullptr || info->maxOutputChannels <= 0) continue;
+    devices.push_back(i);
+    std::string name = info->name != nullptr ? info->name : "";
+    if (name.size() > 31) name.resize(31);
+    names.push_back(name);
+  }
+  return true;
+}
+
 int openPortAudioStream(PortAudioStream& s, const DeviceBuffering& buffering) {
   const PaDeviceInfo* info = Pa_GetDeviceInfo(s.params.device);
   PaStreamParameters params = s.params;
   params.suggestedLatency =
       std::max(info != nullptr ? info->defaultHighOutputLatency : 0.0, buffering.seconds);
-  s.buffering = buffering;
   const int err =
       Pa_OpenStream(&s.pa, nullptr, &params, s.format.nSamplesPerSec, buffering.framesPerCallback,
                     paClipOff | paDitherOff, &playQueue, &s);

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "QueuedWaveOut.h"
 
@@ -27,15 +29,19 @@ int64_t steadyNowNs();
 // One open PortAudio output and the queue of handed-over buffers that its callback plays. Three
 // threads share it: the device object's own (the owner) hands buffers over and takes them back,
 // PortAudio's callback thread copies them out and reports each finished one, and the keeper
-// (PortAudioKeeper) makes every PortAudio call on it after the open.
+// (PortAudioKeeper) makes every PortAudio call on it. The owner and the keeper each hold it, so
+// that a keeper stuck in a call on a sound server that does not answer never finds it gone;
+// before the owner lets go of it, it takes every buffer back, so that nothing the callback could
+// still read or report belongs to the owner.
 struct PortAudioStream : QueuedWaveOut::Stream {
   static constexpr uint32_t kSlots = 16;  // more than any ring hands over at once
 
-  // Set at the open.
+  // Set at the open. A device of paNoDevice is the system's default output, which the keeper
+  // picks when it opens the stream.
   PaStreamParameters params{};
   uint8_t silence = 0;
-  const std::atomic<uint64_t>* frameLimit = nullptr;  // frames past it do not play (0: none)
-  std::function<void(WAVEHDR*)> reportDone;           // from any thread: a buffer came back
+  std::atomic<uint64_t> frameLimit{0};       // frames past it do not play (0: none)
+  std::function<void(WAVEHDR*)> reportDone;  // from the callback: a buffer came back
 
   // The queue: the owner appends at the tail, the callback takes from the head. The callback
   // only tries the lock, so it never waits; the owner holds it to take buffers back.
@@ -51,22 +57,43 @@ struct PortAudioStream : QueuedWaveOut::Stream {
   std::atomic<int64_t> waitingSinceNs{0};  // when the queue last went from empty to non-empty
   std::atomic<double> dataEndsAt{0};       // stream time at which the last copied frame sounds
   std::atomic<double> outputLatency{0};    // seconds from a frame's copy to its sound
-  std::atomic<bool> lost{false};           // the device has gone away or could not start
-  int failure = 0;  // PortAudio's error when it could not start (0: gone); set before `lost`
+  // The device has gone away, could not start, or its sound server does not respond; `failure`
+  // (PortAudio's error when it could not start, else 0) and `unresponsive` are set before it.
+  std::atomic<bool> lost{false};
+  std::atomic<int> failure{0};
+  std::atomic<bool> unresponsive{false};
 
   // Owner only.
   uint64_t ringFrames = 0;           // frames of all prepared buffers
   uint64_t longestBufferFrames = 0;  // of the longest prepared buffer
   bool startAsked = false;           // since the open or the last reset
 
-  // Keeper only, after the open.
+  // Keeper only.
   PaStream* pa = nullptr;
-  DeviceBuffering buffering;
-  bool sized = false;    // the device buffer suits the ring
   bool started = false;  // PortAudio plays it
 };
 
-// Opens `stream` with `buffering` (the callback plays its queue); a PortAudio error code.
+// While PortAudio probes its host APIs, ALSA and JACK write their complaints about missing
+// servers and odd configuration entries straight to stderr; they mean nothing to a user. One of
+// these sends stderr to /dev/null while it lives.
+class QuietStderr {
+ public:
+  QuietStderr();
+  ~QuietStderr();
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+// Starts PortAudio with every device (again after a stop): false if it could not start; else
+// the PortAudio indexes of the output devices and their names (at most 31 characters), in
+// PortAudio's order.
+bool startPortAudioWithEveryDevice(std::vector<int>& devices, std::vector<std::string>& names);
+
+// Opens `stream` on the device of its parameters with `buffering` (the callback plays its
+// queue); a PortAudio error code.
 int openPortAudioStream(PortAudioStream& stream, const DeviceBuffering& buffering);
 
 }  // namespace quor::audio

@@ -2,15 +2,11 @@
 #include "PortAudioWaveOut.h"
 
 #include <alsa/asoundlib.h>
-#include <fcntl.h>
-#include <pa_linux_alsa.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 
-#include "AlsaDeviceFilter.h"
 #include "JackProbeSkipped.h"
+#include "PortAudioDiagnostics.h"
 #include "PortAudioKeeper.h"
 #include "PortAudioStream.h"
 #include "UnlistedAlsaDevices.h"
@@ -19,29 +15,20 @@ namespace quor::audio {
 
 namespace {
 
+// A device whose callbacks stay away this long while buffers wait has gone, or its sound
+// server has stopped answering. A sound server can take its data in bursts up to two seconds
+// apart.
+constexpr int64_t kStallNs = 5'000'000'000;
+// A close lets the device play out what it took, three seconds at most; a keeper that has not
+// closed it a while after that waits in a call that the sound server does not answer.
+constexpr std::chrono::milliseconds kCloseDeadline{4500};
+// At the end, the keeper's own end (stop what is open, stop PortAudio) takes a few
+// milliseconds; it is not waited for beyond this, so that a sound server that does not answer
+// cannot hold the program's exit.
+constexpr std::chrono::milliseconds kShutDownPatience{150};
+
 // ALSA reports every odd entry of its configuration on stderr while PortAudio probes devices.
 void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
-
-// While PortAudio probes its host APIs, ALSA and JACK write their complaints about missing
-// servers and odd configuration entries straight to stderr; they mean nothing to a user.
-class QuietStderr {
- public:
-  QuietStderr() {
-    std::fflush(stderr);
-    saved_ = dup(STDERR_FILENO);
-    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-    if (null >= 0) ::close(null);
-  }
-  ~QuietStderr() {
-    if (saved_ < 0) return;
-    dup2(saved_, STDERR_FILENO);
-    ::close(saved_);
-  }
-
- private:
-  int saved_ = -1;
-};
 
 PortAudioStream& paStream(QueuedWaveOut::Stream& stream) {
   return static_cast<PortAudioStream&>(stream);
@@ -50,54 +37,50 @@ const PortAudioStream& paStream(const QueuedWaveOut::Stream& stream) {
   return static_cast<const PortAudioStream&>(stream);
 }
 
-}  // namespace
+// Keepers left behind at the end, waiting in a call: still reachable, so that a leak checker
+// does not count them.
+PortAudioKeeper* leftBehind[8] = {};
 
-PortAudioWaveOut::PortAudioWaveOut(Devices devices) {
-  snd_lib_error_set_handler(quietAlsa);
-  startPortAudio(devices);
+void leaveBehind(std::unique_ptr<PortAudioKeeper> keeper) {
+  for (PortAudioKeeper*& slot : leftBehind) {
+    if (slot == nullptr) {
+      slot = keeper.release();
+      return;
+    }
+  }
+  static_cast<void>(keeper.release());
 }
 
-void PortAudioWaveOut::startPortAudio(Devices devices) {
-  const QuietStderr quiet;
-  // Again after a stop: PortAudio's stop has ALSA read its files afresh.
-  withdrawSignalAlteringAlsaDevices();
-  started_ = devices;
-  if (devices == Devices::DefaultOnly) {
-    defaultByName_ = std::make_unique<PaAlsaStreamInfo>();
-    PaAlsa_InitializeStreamInfo(defaultByName_.get());
-    defaultByName_->deviceString = "default";
-    const UnlistedAlsaDevices unlisted;
-    const JackProbeSkipped noJack;
-    initialised_ = Pa_Initialize() == paNoError;
+}  // namespace
+
+PortAudioWaveOut::PortAudioWaveOut(Devices devices) : started_(devices) {
+  snd_lib_error_set_handler(quietAlsa);
+  silencePortAudioDiagnostics();
+  if (devices == Devices::Every) {
+    initialised_ = startPortAudioWithEveryDevice(devices_, names_);
     return;
   }
+  const QuietStderr quiet;
+  const UnlistedAlsaDevices unlisted;
+  const JackProbeSkipped noJack;
   initialised_ = Pa_Initialize() == paNoError;
-  if (!initialised_) return;
-  const int count = Pa_GetDeviceCount();
-  for (int i = 0; i < count; ++i) {
-    const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
-    if (info == nullptr || info->maxOutputChannels <= 0) continue;
-    devices_.push_back(i);
-    std::string name = info->name != nullptr ? info->name : "";
-    if (name.size() > 31) name.resize(31);
-    names_.push_back(name);
-  }
 }
 
 PortAudioWaveOut::~PortAudioWaveOut() {
-  // With the keeper gone, every stream belongs to this thread again, closing ones included.
-  keeper_.reset();
-  forEachStream([](Stream& stream) {
-    auto& s = paStream(stream);
-    if (s.started) Pa_AbortStream(s.pa);
-    if (s.pa != nullptr) Pa_CloseStream(s.pa);
-    s.started = false;
-    s.pa = nullptr;
-  });
-  if (initialised_) {
-    const QuietStderr quiet;
-    Pa_Terminate();
+  stallWatch_.reset();
+  closeDeadlines_.clear();
+  // Nothing of the owner's stays where a callback could still read it.
+  forEachStream([this](Stream& stream) { takeBack(paStream(stream)); });
+  if (!keeper_) {
+    if (initialised_) {
+      const QuietStderr quiet;
+      Pa_Terminate();
+    }
+    return;
   }
+  keeper_->silence();
+  forEachStream([this](Stream& stream) { keeper_->release(sharedStream(stream.handle)); });
+  if (!keeper_->shutDown(initialised_, kShutDownPatience)) leaveBehind(std::move(keeper_));
 }
 
 std::string PortAudioWaveOut::deviceName(uint32_t id) const {
@@ -108,6 +91,11 @@ std::string PortAudioWaveOut::errorText(MMRESULT code) const {
   std::string text = QueuedWaveOut::errorText(code);
   if (code == MMSYSERR_ERROR && !lastDetail_.empty()) text += " " + lastDetail_;
   return text;
+}
+
+void PortAudioWaveOut::setFrameLimit(uint64_t frames) {
+  frameLimit_ = frames;
+  forEachOpenStream([frames](Stream& stream) { paStream(stream).frameLimit.store(frames); });
 }
 
 MMRESULT PortAudioWaveOut::fail(int paError) {
@@ -122,6 +110,10 @@ MMRESULT PortAudioWaveOut::fail(int paError) {
   return MMSYSERR_ERROR;
 }
 
+std::shared_ptr<PortAudioStream> PortAudioWaveOut::sharedStream(HWAVEOUT handle) const {
+  return std::static_pointer_cast<PortAudioStream>(shared(handle));
+}
+
 std::unique_ptr<QueuedWaveOut::Stream> PortAudioWaveOut::openStream(uint32_t deviceId,
                                                                     const WAVEFORMATEX& format,
                                                                     MMRESULT& result) {
@@ -130,15 +122,8 @@ std::unique_ptr<QueuedWaveOut::Stream> PortAudioWaveOut::openStream(uint32_t dev
     return nullptr;
   }
   PaStreamParameters params{};
-  if (deviceId == WAVE_MAPPER && started_ == Devices::DefaultOnly) {
-    params.device = paUseHostApiSpecificDeviceSpecification;
-    params.hostApiSpecificStreamInfo = defaultByName_.get();
-  } else if (deviceId == WAVE_MAPPER) {
-    params.device = Pa_GetDefaultOutputDevice();
-    if (params.device == paNoDevice) {
-      result = MMSYSERR_NODRIVER;
-      return nullptr;
-    }
+  if (deviceId == WAVE_MAPPER) {
+    params.device = paNoDevice;  // the keeper picks the default when it opens the stream
   } else if (deviceId < devices_.size()) {
     params.device = devices_[deviceId];
   } else {
@@ -170,15 +155,8 @@ std::unique_ptr<QueuedWaveOut::Stream> PortAudioWaveOut::openStream(uint32_t dev
   s.format = format;
   s.silence = format.wBitsPerSample == 8 ? 0x80 : 0;
   s.params = params;
-  s.frameLimit = &frameLimit_;
+  s.frameLimit.store(frameLimit_);
   s.reportDone = [this, &s](WAVEHDR* header) { bufferDone(s, header); };
-  // Opened here, so that a device that cannot play fails the open; sized for any ring until the
-  // start, when the ring is known.
-  const int err = openDevice(s);
-  if (err != paNoError) {
-    result = fail(err);
-    return nullptr;
-  }
   if (!keeper_) {
     PortAudioKeeper::Reports reports;
     reports.lost = [this](HWAVEOUT handle) {
@@ -186,31 +164,17 @@ std::unique_ptr<QueuedWaveOut::Stream> PortAudioWaveOut::openStream(uint32_t dev
         if (Stream* stream = findOpen(handle)) takeBack(paStream(*stream));
       });
     };
-    reports.closed = [this](HWAVEOUT handle) { closed(handle); };
-    keeper_ = std::make_unique<PortAudioKeeper>(paCalls_, std::move(reports));
+    reports.closed = [this](HWAVEOUT handle) { later([this, handle] { closeOverdue(handle); }); };
+    reports.listed = [this](std::vector<int> devices, std::vector<std::string> names) {
+      later([this, devices = std::move(devices), names = std::move(names)] {
+        devices_ = devices;
+        names_ = names;
+      });
+    };
+    keeper_ =
+        std::make_unique<PortAudioKeeper>(started_ == Devices::DefaultOnly, std::move(reports));
   }
   return state;
-}
-
-int PortAudioWaveOut::openDevice(PortAudioStream& s) {
-  const std::lock_guard calls(paCalls_);
-  const DeviceBuffering anyRing = bufferingFor(s.format.nSamplesPerSec, UINT64_MAX, 0);
-  // With a stream open PortAudio cannot start again; before the first, nothing is lost.
-  const bool mayListEvery = s.params.device == paUseHostApiSpecificDeviceSpecification && !keeper_;
-  if (!mayListEvery) return openPortAudioStream(s, anyRing);
-  {
-    // Not a failure yet: PortAudio's complaints about it stay off the terminal.
-    const QuietStderr quiet;
-    if (openPortAudioStream(s, anyRing) == paNoError) return paNoError;
-    Pa_Terminate();
-  }
-  startPortAudio(Devices::Every);
-  if (!initialised_) return paNotInitialized;
-  s.params.hostApiSpecificStreamInfo = nullptr;
-  s.params.device = Pa_GetDefaultOutputDevice();
-  // No output at all: reported as no driver, as it is when every device is listed from the start.
-  if (s.params.device == paNoDevice) return paHostApiNotFound;
-  return openPortAudioStream(s, anyRing);
 }
 
 MMRESULT PortAudioWaveOut::prepareBuffer(Stream& stream, WAVEHDR* header) {
@@ -228,15 +192,15 @@ void PortAudioWaveOut::askToStart(PortAudioStream& s) {
   // here is done, which hands the rest of the ring over.
   later([this, handle = s.handle] {
     Stream* stream = findOpen(handle);
-    if (stream != nullptr && paStream(*stream).startAsked)
-      keeper_->start(handle, paStream(*stream));
+    if (stream != nullptr && paStream(*stream).startAsked) keeper_->start(sharedStream(handle));
   });
 }
 
 MMRESULT PortAudioWaveOut::submit(Stream& stream, WAVEHDR* header) {
   auto& s = paStream(stream);
   if (s.lost.load()) {
-    if (s.failure != paNoError) return fail(s.failure);
+    if (s.unresponsive.load()) return MMSYSERR_NORESPONSE;
+    if (s.failure.load() != paNoError) return fail(s.failure.load());
     lastDetail_.clear();
     return MMSYSERR_NODRIVER;
   }
@@ -246,6 +210,7 @@ MMRESULT PortAudioWaveOut::submit(Stream& stream, WAVEHDR* header) {
   s.queue[t % PortAudioStream::kSlots] = header;
   s.tail.store(t + 1, std::memory_order_release);
   askToStart(s);
+  if (!stallWatch_) watchStalls();
   return MMSYSERR_NOERROR;
 }
 
@@ -253,7 +218,9 @@ void PortAudioWaveOut::setHalted(Stream& stream, bool halted) {
   auto& s = paStream(stream);
   s.paused.store(halted, std::memory_order_relaxed);
   s.waitingSinceNs.store(steadyNowNs(), std::memory_order_relaxed);
-  if (!halted) askToStart(s);
+  if (halted) return;
+  askToStart(s);
+  if (!stallWatch_) watchStalls();
 }
 
 void PortAudioWaveOut::takeBack(PortAudioStream& s) {
@@ -266,6 +233,29 @@ void PortAudioWaveOut::takeBack(PortAudioStream& s) {
   s.dataEndsAt = 0;  // nothing is left to sound
 }
 
+void PortAudioWaveOut::watchStalls() {
+  stallWatch_.reset();
+  const int64_t now = steadyNowNs();
+  int64_t due = INT64_MAX;
+  forEachOpenStream([&](Stream& stream) {
+    auto& s = paStream(stream);
+    if (s.lost.load() || s.paused.load() || s.head.load() == s.tail.load()) return;
+    const int64_t since = std::max(s.lastCallbackNs.load(), s.waitingSinceNs.load());
+    if (now - since < kStallNs) {
+      due = std::min(due, since + kStallNs);
+      return;
+    }
+    // The server takes nothing: whatever the keeper is waiting in, the buffers come back now
+    // and the next hand-over says why.
+    s.unresponsive.store(true);
+    s.lost.store(true);
+    takeBack(s);
+  });
+  if (due == INT64_MAX) return;
+  const auto wait = std::chrono::milliseconds((due - now) / 1'000'000 + 1);
+  stallWatch_ = loop().startTimer(wait, true, [this] { watchStalls(); });
+}
+
 void PortAudioWaveOut::returnAll(Stream& stream) {
   auto& s = paStream(stream);
   takeBack(s);
@@ -273,16 +263,38 @@ void PortAudioWaveOut::returnAll(Stream& stream) {
   if (!s.startAsked) return;
   // What the device holds goes too; the next hand-over starts the stream again.
   s.startAsked = false;
-  keeper_->stop(s.handle, s);
+  keeper_->stop(sharedStream(s.handle));
 }
 
 bool PortAudioWaveOut::closeStream(Stream& stream) {
-  keeper_->close(stream.handle, paStream(stream));
+  auto& s = paStream(stream);
+  {
+    // The callback reports a buffer while it holds this lock: once it has been taken here, no
+    // report of this stream is under way, and with every buffer back none will come, so nothing
+    // of this object is touched by the callback from now on.
+    const std::lock_guard noReportUnderWay(s.queueLock);
+  }
+  const bool sounding = s.startAsked && !s.lost.load() && s.dataEndsAt.load() != 0;
+  if (!sounding) {
+    // Nothing more is to be heard: closed now, whenever the keeper gets to it.
+    keeper_->release(sharedStream(s.handle));
+    return true;
+  }
+  keeper_->close(sharedStream(s.handle));
+  closeDeadlines_[s.handle] =
+      loop().startTimer(kCloseDeadline, true, [this, handle = s.handle] { closeOverdue(handle); });
   return false;
 }
 
+void PortAudioWaveOut::closeOverdue(HWAVEOUT handle) {
+  // Whichever comes first, the keeper's report or the deadline, ends the close.
+  if (closeDeadlines_.erase(handle) != 0) closed(handle);
+}
+
 void PortAudioWaveOut::cutDrain(Stream& stream) {
-  keeper_->cut(stream.handle);
+  if (closeDeadlines_.count(stream.handle) == 0) return;
+  keeper_->release(sharedStream(stream.handle));
+  closeOverdue(stream.handle);
 }
 
 double PortAudioWaveOut::outputLatency(HWAVEOUT handle) const {

@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-#include <atomic>
+#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "QueuedWaveOut.h"
-
-struct PaAlsaStreamInfo;
 
 namespace quor::audio {
 
@@ -18,11 +15,14 @@ struct PortAudioStream;
 // The real sound device, through PortAudio. Its callback thread only copies handed-over
 // buffers out (silence when none is queued or while paused) and reports each finished buffer
 // through the lock-free notification queue; it never calls into the component and never
-// allocates. The calls that wait for the sound server (a start, a stop, a close after the
-// sound has played out) are made by a keeper thread, which also notices a device that has gone
-// away and has every buffer given back, so that the output can end; only the open, which has to
-// answer whether the device plays, waits here. A stream starts once the ring's first buffers
-// are there, so the tone does not queue behind silence.
+// allocates. Every PortAudio call after PortAudio's start is made by a keeper thread (the open,
+// the start, a stop, a close after the sound has played out), so the owner's thread never waits
+// for the sound server, even one that does not answer at all: an open answers at once, and a
+// device that cannot be opened fails as one that goes away does (its buffers come back and the
+// next hand-over is refused with the reason). The owner watches the streams for a server that
+// has stopped taking sound, and one that does not let a close finish in time is left to the
+// keeper. A stream starts once the ring's first buffers are there, so the tone does not queue
+// behind silence.
 class PortAudioWaveOut : public QueuedWaveOut {
  public:
   // What the start of PortAudio looks at. Every device: the device list, and any device by its
@@ -43,7 +43,7 @@ class PortAudioWaveOut : public QueuedWaveOut {
   bool initialised() const { return initialised_; }
   // Frames past `frames` since the open are not played: the device holds its buffers and
   // plays silence (0: no limit).
-  void setFrameLimit(uint64_t frames) { frameLimit_.store(frames); }
+  void setFrameLimit(uint64_t frames);
   // Seconds from the copy of a frame to its sound, for the open device `handle` (0 if unknown).
   double outputLatency(HWAVEOUT handle) const;
 
@@ -60,28 +60,28 @@ class PortAudioWaveOut : public QueuedWaveOut {
   bool queued(const Stream& stream, const WAVEHDR* header) const override;
 
  private:
-  // Starts PortAudio (once more after a stop): with the device list, or without any device.
-  void startPortAudio(Devices devices);
-  // Opens `s` on its device, sized for any ring; a PortAudio error code. An open of the
-  // default by name that fails before any other has succeeded starts PortAudio again with
-  // every device and opens its default instead.
-  int openDevice(PortAudioStream& s);
   MMRESULT fail(int paError);
+  std::shared_ptr<PortAudioStream> sharedStream(HWAVEOUT handle) const;
   // Starts `stream` once the work under way on this thread (the rest of the ring handed over)
   // is done.
   void askToStart(PortAudioStream& stream);
   // Takes every queued buffer back, each with its notification.
   void takeBack(PortAudioStream& stream);
+  // Gives up on the streams whose server has taken nothing for a while although buffers wait,
+  // and wakes again when the next one would be due.
+  void watchStalls();
+  // The close of `handle` that the keeper has not finished in time, or has finished now.
+  void closeOverdue(HWAVEOUT handle);
 
   bool initialised_ = false;
   Devices started_ = Devices::Every;
-  std::unique_ptr<PaAlsaStreamInfo> defaultByName_;  // DefaultOnly: ALSA's "default"
   std::vector<int> devices_;  // PortAudio indexes of the output devices, in PortAudio's order
   std::vector<std::string> names_;
   std::string lastDetail_;
-  std::atomic<uint64_t> frameLimit_{0};
-  std::mutex paCalls_;
-  std::unique_ptr<PortAudioKeeper> keeper_;  // from the first open
+  uint64_t frameLimit_ = 0;
+  EventLoop::Handle stallWatch_;
+  std::map<HWAVEOUT, EventLoop::Handle> closeDeadlines_;  // closes the keeper finishes
+  std::unique_ptr<PortAudioKeeper> keeper_;               // from the first open
 };
 
 }  // namespace quor::audio

@@ -32,6 +32,11 @@ QueuedWaveOut::Stream* QueuedWaveOut::findOpen(HWAVEOUT handle) const {
   return it != streams_.end() && it->second->open ? it->second.get() : nullptr;
 }
 
+std::shared_ptr<QueuedWaveOut::Stream> QueuedWaveOut::shared(HWAVEOUT handle) const {
+  const auto it = streams_.find(handle);
+  return it != streams_.end() ? it->second : nullptr;
+}
+
 void QueuedWaveOut::raise(HWAVEOUT handle, WaveMessage message, WAVEHDR* header) {
   // The ring holds far more than the few notifications a ring of buffers can have in flight; a
   // full ring would mean a lost notification, so wait for the consumer rather than drop one.
@@ -93,7 +98,7 @@ MMRESULT QueuedWaveOut::open(HWAVEOUT* handle, uint32_t deviceId, const WAVEFORM
       format.nSamplesPerSec == 0 || format.nBlockAlign == 0)
     return WAVERR_BADFORMAT;
   MMRESULT result = MMSYSERR_NOERROR;
-  std::unique_ptr<Stream> stream = openStream(deviceId, format, result);
+  std::shared_ptr<Stream> stream = openStream(deviceId, format, result);
   if (!stream) return result != MMSYSERR_NOERROR ? result : MMSYSERR_ERROR;
   stream->handle = nextHandle_++;
   stream->format = format;
@@ -212,6 +217,8 @@ std::string standardErrorText(MMRESULT code) {
       return "A buffer is still playing.";
     case WAVERR_UNPREPARED:
       return "The buffer has not been prepared.";
+    case MMSYSERR_NORESPONSE:
+      return "The sound device is not available: the sound server does not respond.";
     default:
       return "Unknown sound device error " + std::to_string(code) + ".";
   }

@@ -82,6 +82,10 @@ class QueuedWaveOut : public WaveOutDevice {
   void closed(HWAVEOUT handle);
   // The open device of `handle`, or null.
   Stream* findOpen(HWAVEOUT handle) const;
+  // The device of `handle`, open or closing, for a thread that has to hold it beyond its Close.
+  std::shared_ptr<Stream> shared(HWAVEOUT handle) const;
+  // The event loop of the owning thread.
+  EventLoop& loop() const { return loop_; }
   // From any thread: runs `task` on the owning thread once the work under way there is done,
   // unless this device is gone by then.
   void later(std::function<void()> task);
@@ -118,7 +122,7 @@ class QueuedWaveOut : public WaveOutDevice {
   int wakeFd_ = -1;
   EventLoop::Handle wakeWatch_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // what `later` tasks look at
-  std::map<HWAVEOUT, std::unique_ptr<Stream>> streams_;  // open, or closed and not yet reported
+  std::map<HWAVEOUT, std::shared_ptr<Stream>> streams_;  // open, or closed and not yet reported
   HWAVEOUT nextHandle_ = 1;
 };
 

@@ -26,6 +26,8 @@ inline constexpr MMRESULT MMSYSERR_INVALPARAM = 11;
 inline constexpr MMRESULT WAVERR_BADFORMAT = 32;
 inline constexpr MMRESULT WAVERR_STILLPLAYING = 33;
 inline constexpr MMRESULT WAVERR_UNPREPARED = 34;
+// Not one of the platform's codes: the sound server has stopped answering the device.
+inline constexpr MMRESULT MMSYSERR_NORESPONSE = 64;
 
 inline constexpr uint32_t WHDR_DONE = 0x01;
 inline constexpr uint32_t WHDR_PREPARED = 0x02;
@@ -75,7 +77,9 @@ class WaveCallback {
 //    device may still be playing what it took from the buffers when they came back, and then
 //    sends Close once that has sounded;
 //  - every operation on a handle that is not open fails with MMSYSERR_INVALHANDLE and no effect;
-//  - no call but open waits for the sound hardware or server.
+//  - no call waits for the sound hardware or server, which may not answer at all: a device
+//    that has to wait for them does so on a thread of its own, and one that cannot open then
+//    fails as a device that goes away does (its buffers come back, the next write says why).
 class WaveOutDevice {
  public:
   virtual ~WaveOutDevice() = default;

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "EventLoop.h"
+
 #include "NotificationListener.h"
 #include "PortAudioWaveOut.h"
 #include "PrivateAlsaConfiguration.h"
@@ -19,7 +23,25 @@ class DefaultOutputOnly : public PrivateAlsaConfiguration {
     f.nAvgBytesPerSec = 44100;
     return f;
   }
+  // The device opens when its first buffer is handed over, on a thread of its own; this runs
+  // the event loop until that buffer has come back (played, or given back by a device that
+  // could not be opened) or the time is up.
+  bool handOverOneBuffer(WaveOutDevice& device, HWAVEOUT h) {
+    header_.lpData = samples_.data();
+    header_.dwBufferLength = static_cast<uint32_t>(samples_.size());
+    if (device.prepareHeader(h, &header_, sizeof header_) != 0 ||
+        device.write(h, &header_, sizeof header_) != 0)
+      return false;
+    EventLoop& loop = threadEventLoop();
+    bool late = false;
+    const EventLoop::Handle limit =
+        loop.startTimer(std::chrono::seconds(10), true, [&late] { late = true; });
+    while (listener_.count(WaveMessage::Done) == 0 && !late) loop.processEvents(true);
+    return !late;
+  }
   NotificationListener listener_;
+  std::vector<uint8_t> samples_ = std::vector<uint8_t>(2205 * 2, 0);  // 0.1 s
+  WAVEHDR header_{};
 };
 
 constexpr const char* kPlayingDefault =
@@ -74,6 +96,12 @@ TEST_F(DefaultOutputOnly, ADefaultThatCannotOpenGivesWayToPortAudiosChoice) {
   PortAudioWaveOut device(PortAudioWaveOut::Devices::DefaultOnly);
   HWAVEOUT h = 0;
   ASSERT_EQ(device.open(&h, WAVE_MAPPER, mono16(), listener_.ref(), 0, 0), 0u);
+  ASSERT_TRUE(handOverOneBuffer(device, h));
+  uint64_t played = 0;
+  EXPECT_EQ(device.position(h, played), 0u);
+  EXPECT_EQ(played, samples_.size() / 2) << "the buffer came back unplayed";
+  EXPECT_EQ(device.write(h, &header_, sizeof header_), 0u);
+  device.reset(h);
   EXPECT_EQ(device.close(h), 0u);
   ASSERT_EQ(device.deviceCount(), 1u) << "PortAudio started again with every device";
   EXPECT_EQ(device.deviceName(0), "quor_plain");
@@ -83,7 +111,14 @@ TEST_F(DefaultOutputOnly, NoOutputAtAllIsNoDriver) {
   useConfiguration("pcm.!default { type empty }\n");
   PortAudioWaveOut device(PortAudioWaveOut::Devices::DefaultOnly);
   HWAVEOUT h = 0;
-  EXPECT_EQ(device.open(&h, WAVE_MAPPER, mono16(), listener_.ref(), 0, 0), MMSYSERR_NODRIVER);
+  // The open answers at once; the device fails as one that goes away: its buffer comes back
+  // unplayed, and the next hand-over says why.
+  ASSERT_EQ(device.open(&h, WAVE_MAPPER, mono16(), listener_.ref(), 0, 0), 0u);
+  ASSERT_TRUE(handOverOneBuffer(device, h));
+  uint64_t played = 0;
+  EXPECT_EQ(device.position(h, played), 0u);
+  EXPECT_EQ(played, 0u);
+  EXPECT_EQ(device.write(h, &header_, sizeof header_), MMSYSERR_NODRIVER);
 }
 
 }  // namespace

@@ -59,4 +59,31 @@ void PrivateSoundServer::kill() {
   pid_ = 0;
 }
 
+void PrivateSoundServer::suspend() {
+  if (pid_ > 0) ::kill(static_cast<pid_t>(pid_), SIGSTOP);
+}
+
+void PrivateSoundServer::resume() {
+  if (pid_ > 0) ::kill(static_cast<pid_t>(pid_), SIGCONT);
+}
+
+SuspendedServer::SuspendedServer(PrivateSoundServer& server, std::chrono::seconds longest)
+    : server_(server) {
+  server_.suspend();
+  safety_ = std::thread([this, longest] {
+    std::unique_lock lock(lock_);
+    if (!ended_.wait_for(lock, longest, [this] { return over_; })) server_.resume();
+  });
+}
+
+SuspendedServer::~SuspendedServer() {
+  {
+    const std::lock_guard lock(lock_);
+    over_ = true;
+  }
+  ended_.notify_one();
+  safety_.join();
+  server_.resume();
+}
+
 }  // namespace quor::testing

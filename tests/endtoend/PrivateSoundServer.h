@@ -4,7 +4,10 @@
 
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace quor::testing {
 
@@ -23,11 +26,34 @@ class PrivateSoundServer {
   // The same, put into this process's own environment, for a client in this process.
   void exportToThisProcess() const;
   void kill();
+  // Freezes the server (SIGSTOP) or lets it go on (SIGCONT): it keeps its clients' connections
+  // and answers none of them meanwhile.
+  void suspend();
+  void resume();
 
  private:
   QTemporaryDir directory_;
   QProcessEnvironment environment_;
   qint64 pid_ = 0;
+};
+
+// Holds the server suspended while it lives, and lets it go on at its end, whatever the test
+// did meanwhile; should the test's own thread hang on the frozen server, a thread of its own
+// lets the server go on after `longest`, so that the test ends with its failures instead of its
+// time limit.
+class SuspendedServer {
+ public:
+  SuspendedServer(PrivateSoundServer& server, std::chrono::seconds longest);
+  ~SuspendedServer();
+  SuspendedServer(const SuspendedServer&) = delete;
+  SuspendedServer& operator=(const SuspendedServer&) = delete;
+
+ private:
+  PrivateSoundServer& server_;
+  std::mutex lock_;
+  std::condition_variable ended_;
+  bool over_ = false;
+  std::thread safety_;
 };
 
 // Tests with a private sound server: skipped where PulseAudio is not installed, failed in CI.

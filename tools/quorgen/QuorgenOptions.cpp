@@ -139,9 +139,11 @@ constexpr const char* kNotes[] = {
     "tone alone and each delay as silence (N seconds of N x sample rate samples), and shows a "
     "progress bar on a terminal.",
     "Exit status: 0 done (a script ended by \"end\" or by --length), 1 the sound device or the "
-    "file failed, or a script ended by an error or an invalid line (a rendered file keeps what "
-    "was played up to that line), or check found errors; 2 bad command line; 130 stopped with "
-    "Ctrl+C (render then writes no file).",
+    "file failed (a sound server that takes no sound for 5 seconds counts as failed: \"the "
+    "sound server does not respond\"), or a script ended by an error or an invalid line (a "
+    "rendered file keeps what was played up to that line), or check found errors; 2 bad command "
+    "line; 130 stopped with Ctrl+C, at once also while the sound server does not respond "
+    "(render then writes no file).",
 };
 
 constexpr HelpEntry kArguments[] = {
