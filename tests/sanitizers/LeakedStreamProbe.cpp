@@ -1,11 +1,37 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <portaudio.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <thread>
 
-// A program that leaks an open PortAudio stream on purpose: it opens the default output and
-// exits without closing the stream or ending the library. The sanitizer stage must report it,
-// so that a stream our own code forgets is never hidden behind the library's own leaks.
+// A program that leaks on purpose what a sound device layer could forget: the state of a
+// PortAudio stream that its callback allocates on PortAudio's own thread, and the stream itself,
+// left open at exit. The sanitizer stage must report the first: an allocation made under
+// PortAudio's frames is ours all the same, and a rule that names the library would hide it.
+// (The open stream stays reachable from PortAudio's list of streams, so it is no leak.)
+namespace {
+
+struct StreamState {
+  char buffer[4096];
+};
+
+std::atomic<bool> called{false};
+
+int callback(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
+             PaStreamCallbackFlags, void*) {
+  std::memset(output, 0, frames * sizeof(short));
+  if (!called.exchange(true)) {
+    auto* state = new StreamState;  // forgotten on purpose
+    std::memset(state->buffer, 1, sizeof state->buffer);
+  }
+  return paContinue;
+}
+
+}  // namespace
+
 int main() {
   if (Pa_Initialize() != paNoError) {
     std::puts("probe: PortAudio did not start");
@@ -13,12 +39,20 @@ int main() {
   }
   PaStream* stream = nullptr;
   const PaError opened =
-      Pa_OpenDefaultStream(&stream, 0, 1, paInt16, 48000, 1024, nullptr, nullptr);
-  if (opened != paNoError) {
+      Pa_OpenDefaultStream(&stream, 0, 1, paInt16, 48000, 256, callback, nullptr);
+  if (opened != paNoError || Pa_StartStream(stream) != paNoError) {
     std::printf("probe: no stream: %s\n", Pa_GetErrorText(opened));
     return 2;
   }
-  std::puts("probe: stream opened and left open");
-  stream = nullptr;
+  for (int i = 0; i < 200 && !called; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (!called) {
+    std::puts("probe: the stream never called back");
+    return 2;
+  }
+  Pa_StopStream(stream);
+  std::puts("probe: stream opened and its callback's state left behind");
+  // The leak check aborts the process at its exit, before stdio would flush a pipe.
+  std::fflush(stdout);
   return 0;
 }
