@@ -44,13 +44,14 @@ if [ "$lintian_judges" = yes ]; then
   dpkg -x "$package" "$work/hardened"
   for program in quorgen quor-generator quor-script-editor; do
     elf="$work/hardened/usr/bin/$program"
-    readelf -h "$elf" | grep -q 'Type:.*DYN' || fail "$program is not position-independent"
-    readelf -lW "$elf" | grep -q GNU_RELRO || fail "$program has no read-only relocations"
-    readelf -dW "$elf" | grep -qE 'BIND_NOW|FLAGS.*NOW' || fail "$program is not bound at start"
-    readelf --dyn-syms -W "$elf" | grep -q ' __stack_chk_fail' ||
-      fail "$program has no stack protector"
-    readelf --dyn-syms -W "$elf" | grep -qE ' __[a-z0-9_]+_chk(@|$)' ||
-      fail "$program uses no fortified function"
+    # Read whole before grep looks: grep -q stops early, and pipefail would take that as failure.
+    header=$(readelf -h -lW -dW "$elf")
+    symbols=$(readelf --dyn-syms -W "$elf")
+    grep -q 'Type:.*DYN' <<<"$header" || fail "$program is not position-independent"
+    grep -q GNU_RELRO <<<"$header" || fail "$program has no read-only relocations"
+    grep -qE 'BIND_NOW|FLAGS.*NOW' <<<"$header" || fail "$program is not bound at start"
+    grep -q ' __stack_chk_fail' <<<"$symbols" || fail "$program has no stack protector"
+    grep -qE ' __[a-z0-9_]+printf_chk@' <<<"$symbols" || fail "$program uses no fortified function"
   done
   echo "ok: the programs carry Debian's hardening"
 else

@@ -78,6 +78,13 @@ run_example() {
         fail "'$command' does not name the package ./quor package makes"
       echo "ok: $command names the package ./quor package makes"
       return ;;
+    "quorgen render --period 2 -o - | sox -t wav - -n stat")
+      # The WAV on standard output, read from the pipe: two seconds at 22050 samples/s.
+      out=$(bash -c "set -o pipefail; ${command/quorgen/$quorgen}" 2>&1) ||
+        fail "'$command' failed: $out"
+      grep -qE '^Samples read: +44100$' <<<"$out" || fail "'$command' read: $out"
+      echo "ok: $command"
+      return ;;
     quorgen\ play\ *)
       words=(render "${words[@]:2}" -o "$work/played.wav") ;;
     quorgen\ *)
