@@ -59,6 +59,29 @@ bool frequencyWithinBandwidth(float hertz, int32_t sampleRate) {
          normalised(hertz, sampleRate) > 0;
 }
 
+std::string frequencyProblemOf(Control control, const std::string& text, int32_t sampleRate,
+                               const std::string& bandwidthText) {
+  const auto field = std::find_if(std::begin(kFrequencyFields), std::end(kFrequencyFields),
+                                  [control](const auto& f) { return f.control == control; });
+  if (field == std::end(kFrequencyFields)) return {};
+  float hertz = 0;
+  try {
+    hertz = IntlStrToFloat(text);
+  } catch (const ToneError&) {
+    return {};  // no number: the apply puts the field's own default there
+  }
+  if (frequencyWithinBandwidth(hertz, sampleRate)) return {};
+  const std::string said = field->caption + trimmed(text) + " Hz ";
+  if (hertz <= 0) return said + "is not above 0 Hz: choose a higher frequency";
+  if (hertz < static_cast<long double>(sampleRate) / 2) {
+    return said + "is too low to play: choose a higher frequency";
+  }
+  // Beyond the widest bandwidth no bandwidth helps.
+  const bool widerExists = hertz < IntlStrToFloat(bandwidthItems().back());
+  return said + "is not below the bandwidth, " + bandwidthText +
+         " Hz: " + (widerExists ? "choose a higher bandwidth" : "choose a lower frequency");
+}
+
 ToneParameters::ToneParameters(WorkingValues& values, ToneControls& controls, ToneOutput& output)
     : values_(values), controls_(controls), output_(output) {}
 
@@ -120,26 +143,8 @@ std::string ToneParameters::frequencyProblem() const {
 }
 
 std::string ToneParameters::frequencyProblem(Control control) const {
-  const auto field = std::find_if(std::begin(kFrequencyFields), std::end(kFrequencyFields),
-                                  [control](const auto& f) { return f.control == control; });
-  if (field == std::end(kFrequencyFields)) return {};
-  const std::string text = controls_.text(control);
-  float hertz = 0;
-  try {
-    hertz = IntlStrToFloat(text);
-  } catch (const ToneError&) {
-    return {};  // no number: the apply puts the field's own default there
-  }
-  if (frequencyWithinBandwidth(hertz, values_.SampleRate)) return {};
-  const std::string said = field->caption + trimmed(text) + " Hz ";
-  if (hertz <= 0) return said + "is not above 0 Hz: choose a higher frequency";
-  if (hertz < static_cast<long double>(values_.SampleRate) / 2) {
-    return said + "is too low to play: choose a higher frequency";
-  }
-  // Beyond the widest bandwidth no bandwidth helps.
-  const bool widerExists = hertz < IntlStrToFloat(bandwidthItems().back());
-  return said + "is not below the bandwidth, " + controls_.text(Control::FSList) +
-         " Hz: " + (widerExists ? "choose a higher bandwidth" : "choose a lower frequency");
+  return frequencyProblemOf(control, controls_.text(control), values_.SampleRate,
+                            controls_.text(Control::FSList));
 }
 
 void ToneParameters::frequencyFieldExit(Control field) {

@@ -14,6 +14,11 @@ int32_t sampleRateOfBandwidth(const std::string& bandwidthText);
 // The apply's rule for every frequency: above 0 and strictly below half the sample rate, and
 // large enough to leave something when divided by the sample rate in single precision.
 bool frequencyWithinBandwidth(float hertz, int32_t sampleRate);
+// What the start of a tone says of the text of the frequency field `field` (fEdit, fInit or
+// fFinal) at the bandwidth `bandwidthText` and its sample rate: empty when the value plays or
+// is no number, which the apply replaces before it looks.
+std::string frequencyProblemOf(Control field, const std::string& text, int32_t sampleRate,
+                               const std::string& bandwidthText);
 
 // Derives the working values from the window's tone controls: the apply operation and the
 // handlers of the level, bandwidth, resolution and pulse switch. Handlers throw ToneError.

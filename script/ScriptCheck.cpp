@@ -11,6 +11,7 @@
 #include "ScriptText.h"
 #include "ToneError.h"
 #include "ToneParameters.h"
+#include "ToneSwitch.h"
 #include "ToneValueRules.h"
 
 namespace quor {
@@ -78,7 +79,12 @@ std::string invalidCommandMessage(int line) {
 class Checker {
  public:
   explicit Checker(const std::string& bandwidth)
-      : bandwidth_(bandwidth), sampleRate_(sampleRateOfBandwidth(bandwidth)) {}
+      : bandwidth_(bandwidth), sampleRate_(sampleRateOfBandwidth(bandwidth)) {
+    // Choosing the bandwidth holds each frequency field at most at its new limit.
+    const int32_t half = sampleRate_ / 2;
+    for (FrequencyField& field : frequencies_)
+      if (IntlStrToFloat(field.text) > static_cast<float>(half)) field.text = std::to_string(half);
+  }
 
   ScriptCheck read(const std::vector<std::string>& lines);
 
@@ -89,8 +95,10 @@ class Checker {
   void checkCarriedOver(std::span<const FieldUse> uses, int reached);
   void checkValues(std::span<const FieldUse> uses, int reached);
   void checkUnused(std::span<const FieldUse> uses, int reached);
-  void checkHeldFrequencies();
-  void judged(const FieldUse& use, const ValueJudgement& judgement, const std::string& where = "");
+  void typeFrequencies();
+  std::string refusal(const FieldUse& use) const;
+  void judged(const FieldUse& use, const ValueJudgement& judgement, const std::string& where = "",
+              const std::string& consequence = "");
   void addToPass(std::span<const FieldUse> uses);
   void endPass(ScriptPass::Ending ending, int line);
   void note(Severity severity, std::string message) {
@@ -104,20 +112,21 @@ class Checker {
   int number_ = 0;
   bool passEnded_ = false;
   int finalLine_ = 0;  // the first "end" or "repeat": no line after it is read
-  // The first line that stops the run: an invalid one, or a delay of no whole number. The run
-  // never reads on to the end of the file.
+  // The first line that stops the run: an invalid one, a delay of no whole number or a tone
+  // that cannot start. The run never reads on to the end of the file.
   int stopLine_ = 0;
-  // The window's three frequency fields as the lines leave them, and the line that typed each
-  // (0: the window's own start value). The apply checks all three, whichever page plays.
+  // The window's three frequency fields as the lines leave them. The start of a tone looks at
+  // all three, whichever page plays, and is refused while one is out of range.
   struct FrequencyField {
-    const char* name;
+    Control control;
     const char* repair;  // what the apply writes into the field left empty
     std::string text;
-    int line = 0;
   };
-  std::array<FrequencyField, 3> frequencies_{{{"frequency", "1000", "1000"},
-                                              {"initial frequency", "100", "100"},
-                                              {"final frequency", "10000", "10000"}}};
+  std::array<FrequencyField, 3> frequencies_{{{Control::fEdit, "1000", "1000"},
+                                              {Control::fInit, "100", "100"},
+                                              {Control::fFinal, "10000", "10000"}}};
+  // The message with which the start of this line's tone fails, ending the run.
+  std::string refused_;
   ScriptCheck result_;
 };
 
@@ -162,9 +171,14 @@ void Checker::line(std::string_view trimmed) {
   checkLayout(trimmed, reached);
   const std::span<const FieldUse> uses = usesOf(word);
   checkCarriedOver(uses, reached);
+  typeFrequencies();
   checkValues(uses, reached);
   checkUnused(uses, reached);
-  checkHeldFrequencies();
+  if (!refused_.empty()) {
+    // Like any failed start, the refusal ends the run.
+    if (stopLine_ == 0) stopLine_ = number_;
+    endPass(ScriptPass::Ending::Invalid, number_);
+  }
   addToPass(uses);
   if (word == "end" || word == "repeat") {
     finalLine_ = number_;
@@ -240,10 +254,13 @@ void Checker::checkValues(std::span<const FieldUse> uses, int reached) {
     const std::string& text = fields_[use.field];
     switch (use.quantity) {
       case Quantity::Frequency:
-        judged(use, judgeFrequency(text, bandwidth_), " at bandwidth " + bandwidth_);
+        judged(use, judgeFrequency(text, bandwidth_), " at bandwidth " + bandwidth_,
+               refusal(use));
         break;
       case Quantity::Period:
         judged(use, judgePeriod(text));
+        // A period of no samples never fills a buffer: the start fails, after the frequencies.
+        if (refused_.empty() && LenientInteger(text) <= 0) refused_ = ToneSwitch::kPeriodTooShort;
         break;
       // Without them the window plays a continuous tone at full level.
       case Quantity::Pulses:
@@ -283,13 +300,13 @@ void Checker::checkValues(std::span<const FieldUse> uses, int reached) {
 }
 
 void Checker::judged(const FieldUse& use, const ValueJudgement& judgement,
-                     const std::string& where) {
+                     const std::string& where, const std::string& consequence) {
   const std::string& text = fields_[use.field];
   const std::string value =
       text.empty() ? std::string("no ") + use.name + " (field " + std::to_string(use.field) + ")"
                    : std::string(use.name) + " " + quoted(text);
   if (judgement.verdict == ValueVerdict::NotAsWritten) {
-    note(Severity::Error, value + ": " + judgement.rule + where);
+    note(Severity::Error, value + ": " + judgement.rule + where + consequence);
   } else if (judgement.verdict == ValueVerdict::BeyondSpinRange) {
     note(Severity::Warning,
          value + " plays as written, beyond the window's range: " + judgement.rule + where);
@@ -304,16 +321,14 @@ void Checker::checkUnused(std::span<const FieldUse> uses, int reached) {
   if (!unused.empty()) note(Severity::Warning, "not used by " + fields_[1] + ":" + unused);
 }
 
-void Checker::checkHeldFrequencies() {
+void Checker::typeFrequencies() {
+  refused_.clear();
   const std::string& word = fields_[1];
   const bool sweep = word == "sweep";
   if (!sweep && word != "tone") return;
-  std::array<bool, 3> typed{!sweep, sweep, sweep};
-  for (size_t i = 0; i < frequencies_.size(); ++i) {
-    if (!typed[i]) continue;
+  for (size_t i = sweep ? 1 : 0; i < (sweep ? 3 : 1); ++i) {
     FrequencyField& field = frequencies_[i];
     field.text = fields_[sweep ? static_cast<int>(i) + 1 : 2];
-    field.line = number_;
     // The field's change handling writes "1000" over a text that is no number; the apply
     // repairs an empty one.
     try {
@@ -322,23 +337,24 @@ void Checker::checkHeldFrequencies() {
       field.text = field.text.empty() ? field.repair : "1000";
     }
   }
-  std::string held;
-  for (size_t i = 0; i < frequencies_.size(); ++i) {
-    const FrequencyField& field = frequencies_[i];
-    if (typed[i] || field.line == 0 ||
-        judgeFrequency(field.text, bandwidth_).verdict == ValueVerdict::AsWritten)
-      continue;
-    held += std::string(held.empty() ? "" : ", ") + "the " + field.name + " " + quoted(field.text) +
-            " of line " + std::to_string(field.line);
+  // A field out of range that this line does not type has stopped the run at the line that
+  // typed it: only the run's end is modelled here, the error is that line's.
+  for (const FrequencyField& field : frequencies_) {
+    refused_ = frequencyProblemOf(field.control, field.text, sampleRate_, bandwidth_);
+    if (!refused_.empty()) return;
   }
-  if (!held.empty()) {
-    note(Severity::Warning, "the run does not play this " + word +
-                                " as written: the window "
-                                "still holds " +
-                                held + ", not below " + bandwidth_ +
-                                " Hz, and takes no frequency while one of its three fields is "
-                                "out of range");
-  }
+}
+
+// What follows the error of a frequency that this line types: the end of the run, said by the
+// first field whose value refuses the start.
+std::string Checker::refusal(const FieldUse& use) const {
+  const bool sweep = fields_[1] == "sweep";
+  const size_t index = sweep ? static_cast<size_t>(use.field) - 1 : 0;
+  const FrequencyField& field = frequencies_[index];
+  if (refused_.empty() ||
+      refused_ != frequencyProblemOf(field.control, field.text, sampleRate_, bandwidth_))
+    return {};
+  return ": the run stops with \"" + refused_ + "\"";
 }
 
 void Checker::addToPass(std::span<const FieldUse> uses) {

@@ -45,11 +45,7 @@ const char* const kPeriodRule = "the period must be a whole number of seconds fr
 const char* const kDutyRule =
     "the duty cycle must be a number from 1 to 100 per cent, written with a decimal point";
 const std::string kBeyond = " plays as written, beyond the window's range: ";
-const char* const kHeldFinal =
-    "the run does not play this tone as written: the window still holds the final frequency "
-    "'20000' of line 1, not below 11025 Hz, and takes no frequency while one of its three "
-    "fields is out of range";
-
+const std::string kStops = ": the run stops with ";
 INSTANTIATE_TEST_SUITE_P(
     Script, ScriptCheckFindings,
     ::testing::Values(
@@ -133,7 +129,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "tone 440 3 -1 50 100\nend",
                   {E(1,
                      "frequency '11025': a frequency must be a number above 0 and below 11025 "
-                     "Hz at bandwidth 11025"),
+                     "Hz at bandwidth 11025" +
+                         kStops +
+                         "\"11025 Hz is not below the bandwidth, 11025 Hz: choose a higher "
+                         "bandwidth\""),
                    E(2,
                      "frequency 'abc': a frequency must be a number above 0 and below 11025 Hz "
                      "at bandwidth 11025"),
@@ -168,22 +167,45 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"LinesAfterTheEnd",
                   "end\nrem notes after the end\n\ntone 440 1\nfoo\n",
                   {W(4, "never played: the run does not get past line 1 (end)")}},
-        CheckCase{"SweepFinalOutOfRangeHoldsTheLaterTones",
+        // The start is refused and the run ends there: the later lines are not played.
+        CheckCase{"SweepFinalOutOfRangeStopsTheRun",
                   "sweep 100 20000 3 0 50 100 1\ntone 440 3 0 50 100\ntone 880 3 0 50 100\n"
                   "sweep 100 1000 3 0 50 100 1\ntone 440 3 0 50 100\nend",
                   {E(1,
                      "final frequency '20000': a frequency must be a number above 0 and below "
-                     "11025 Hz at bandwidth 11025"),
-                   W(2, kHeldFinal), W(3, kHeldFinal)}},
-        CheckCase{"ToneOutOfRangeHoldsTheLaterSweep",
+                     "11025 Hz at bandwidth 11025" +
+                         kStops +
+                         "\"Final Frequency: 20000 Hz is not below the bandwidth, 11025 Hz: "
+                         "choose a higher bandwidth\"")}},
+        CheckCase{"ToneOutOfRangeStopsTheRun",
                   "tone 11025 1 0 50 100\nsweep 100 1000 3 0 50 100 1\nend",
                   {E(1,
                      "frequency '11025': a frequency must be a number above 0 and below 11025 "
-                     "Hz at bandwidth 11025"),
+                     "Hz at bandwidth 11025" +
+                         kStops +
+                         "\"11025 Hz is not below the bandwidth, 11025 Hz: choose a higher "
+                         "bandwidth\"")}},
+        // The run names the first field out of range; an empty final frequency becomes 10000.
+        CheckCase{"TheRunSaysTheFirstFieldOutOfRange",
+                  "sweep 0 20000 3\nsweep 100  3\nend",
+                  {E(1,
+                     "initial frequency '0': a frequency must be a number above 0 and below "
+                     "5512.5 Hz at bandwidth 5512.5" +
+                         kStops + "\"Initial Frequency: 0 Hz is not above 0 Hz: choose a "
+                                  "higher frequency\""),
+                   E(1,
+                     "final frequency '20000': a frequency must be a number above 0 and below "
+                     "5512.5 Hz at bandwidth 5512.5"),
                    W(2,
-                     "the run does not play this sweep as written: the window still holds the "
-                     "frequency '11025' of line 1, not below 11025 Hz, and takes no frequency "
-                     "while one of its three fields is out of range")}},
+                     "two spaces in a row leave field 3 empty: every argument after it moves "
+                     "one field on"),
+                   E(2,
+                     "no final frequency (field 3): a frequency must be a number above 0 and "
+                     "below 5512.5 Hz at bandwidth 5512.5" +
+                         kStops +
+                         "\"Final Frequency: 10000 Hz is not below the bandwidth, 5512.5 Hz: "
+                         "choose a higher bandwidth\"")},
+                  "5512.5"},
         CheckCase{"SweepWithinAWiderBandwidth",
                   "sweep 100 20000 3 0 50 100 1\ntone 440 3 0 50 100\nend",
                   {},
@@ -240,7 +262,13 @@ INSTANTIATE_TEST_SUITE_P(
                                ScriptPass::Ending::End, 3, 445, true},
                       // The run stops at the delay with the conversion error: it never repeats.
                       PassCase{"DelayThatIsNoWholeNumber", "tone 440 2\ndelay 1.5\nrepeat",
-                               ScriptPass::Ending::Invalid, 2, 2, true}),
+                               ScriptPass::Ending::Invalid, 2, 2, true},
+                      // A start that is refused or fails ends the run: it never repeats.
+                      PassCase{"FrequencyNotBelowTheBandwidth",
+                               "tone 440 2\nsweep 100 15000 3\ntone 440 2\nrepeat",
+                               ScriptPass::Ending::Invalid, 2, 2, true},
+                      PassCase{"PeriodOfNoSeconds", "delay 1\ntone 440 0\nrepeat",
+                               ScriptPass::Ending::Invalid, 2, 1, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -241,7 +241,15 @@ INSTANTIATE_TEST_SUITE_P(
         Ending{"DelayNotWhole", "tone 1000 1\ndelay 1.5\nend\n", 1,
                "'1.5' is not a valid integer value\n", 1},
         Ending{"ToneThatCannotStart", "tone 1000 1\ntone 1000 0\nend\n", 1,
-               "The tone cannot start: the period must be at least 1 second.\n", 1}),
+               "The tone cannot start: the period must be at least 1 second.\n", 1},
+        // A start that fails ends the run before its repeat: no length is asked for.
+        Ending{"ToneThatCannotStartBeforeARepeat", "tone 1000 1\ntone 1000 0\nrepeat\n", 1,
+               "The tone cannot start: the period must be at least 1 second.\n", 1},
+        Ending{"FrequencyNotBelowTheBandwidthBeforeARepeat",
+               "tone 1000 1\nsweep 100 15000 1\ntone 1000 1\nrepeat\n", 1,
+               "Final Frequency: 15000 Hz is not below the bandwidth, 11025 Hz: choose a higher "
+               "bandwidth\n",
+               1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScriptRender, CtrlCEndsTheRunWithoutAFile) {
