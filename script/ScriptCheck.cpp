@@ -64,8 +64,12 @@ std::string lowered(std::string_view text) {
 constexpr size_t kLongestQuote = 40;
 
 // A field as the report shows it: quoted, its control characters made visible.
+// Built by appending: GCC 12 at -O3 takes a prepend to a temporary for an overlapping copy.
 std::string quoted(std::string_view text) {
-  return "'" + shownScriptText(text, kLongestQuote) + "'";
+  std::string result = "'";
+  result += shownScriptText(text, kLongestQuote);
+  result += '\'';
+  return result;
 }
 
 bool isComment(std::string_view trimmed) {
@@ -317,7 +321,10 @@ void Checker::checkUnused(std::span<const FieldUse> uses, int reached) {
   const int lastUsed = uses.empty() ? 1 : uses.back().field;
   std::string unused;
   for (int k = lastUsed + 1; k <= reached; ++k)
-    if (!fields_[k].empty()) unused += " " + quoted(fields_[k]);
+    if (!fields_[k].empty()) {
+      unused += ' ';
+      unused += quoted(fields_[k]);
+    }
   if (!unused.empty()) note(Severity::Warning, "not used by " + fields_[1] + ":" + unused);
 }
 
