@@ -52,12 +52,16 @@ program_window_start() {
 # reach a dialog before it takes them: the name is typed again, over what arrived, until the
 # dialog closes.
 program_file_dialog() {
-  # Without a window manager, a closed dialog hands the focus back to nobody.
-  xdotool windowfocus --sync "$window"
-  xdotool key --window "$window" --clearmodifiers "$1"
-  local found attempt
-  found=$(timeout 30 xdotool search --sync --onlyvisible --name "^$2\$" | head -n1) || {
-    echo "the dialog \"$2\" did not appear"; return 1; }
+  local found="" attempt
+  # Without a window manager, a closed dialog hands the focus back to nobody; and on a loaded
+  # machine a key sent the moment the focus arrives can reach the window before it knows it
+  # has the focus, and is lost: the key is sent again when no dialog comes.
+  for attempt in 1 2 3; do
+    xdotool windowfocus --sync "$window"
+    xdotool key --window "$window" --clearmodifiers "$1"
+    found=$(timeout 10 xdotool search --sync --onlyvisible --name "^$2\$" | head -n1) && break
+  done
+  [ -n "$found" ] || { echo "the dialog \"$2\" did not appear"; return 1; }
   for attempt in 1 2 3; do
     xdotool windowfocus --sync "$found"
     sleep 0.5
