@@ -2,9 +2,9 @@
 // Any bytes as a tone script file, both checked (as `quorgen check` and the editor's marks do,
 // at the bandwidth the window shows) and run whole by the window's interpreter in virtual time.
 // The two agree: a script the check passes plays without a message; a run that stops with a
-// message stops at a line where the check reports an error; a run that ends without one ends
-// where the check's first pass ends, on its "end"; and where that pass says the run stops, it
-// stops there, if not before.
+// message stops at a line where the check reports an error, where the check's first pass ends;
+// a run that ends without one ends where that pass ends, on its "end"; and where that pass says
+// the run stops, it stops there, if not before.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -64,7 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       require(pass.ending == ScriptPass::Ending::End && last == pass.endingLine,
               "a run without a message ends on the \"end\" where the check's pass ends");
     } else {
-      require(last <= pass.endingLine, "a run stops no later than the check's pass ends");
+      // A failed start included: the check's pass ends there too, so that a render asks a
+      // length of no script that stops.
+      require(pass.ending == ScriptPass::Ending::Invalid && last == pass.endingLine,
+              "a run that stops with a message stops where the check's pass ends");
     }
     if (pass.ending == ScriptPass::Ending::Invalid) {
       require(!messages.empty(), "where the check's pass stops the run, the run stops");

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <span>
 
 #include "Conversions.h"
@@ -99,7 +100,7 @@ class Checker {
   void checkCarriedOver(std::span<const FieldUse> uses, int reached);
   void checkValues(std::span<const FieldUse> uses, int reached);
   void checkUnused(std::span<const FieldUse> uses, int reached);
-  void typeFrequencies();
+  void typeFields();
   std::string refusal(const FieldUse& use) const;
   void judged(const FieldUse& use, const ValueJudgement& judgement, const std::string& where = "",
               const std::string& consequence = "");
@@ -175,7 +176,7 @@ void Checker::line(std::string_view trimmed) {
   checkLayout(trimmed, reached);
   const std::span<const FieldUse> uses = usesOf(word);
   checkCarriedOver(uses, reached);
-  typeFrequencies();
+  typeFields();
   checkValues(uses, reached);
   checkUnused(uses, reached);
   if (!refused_.empty()) {
@@ -258,8 +259,7 @@ void Checker::checkValues(std::span<const FieldUse> uses, int reached) {
     const std::string& text = fields_[use.field];
     switch (use.quantity) {
       case Quantity::Frequency:
-        judged(use, judgeFrequency(text, bandwidth_), " at bandwidth " + bandwidth_,
-               refusal(use));
+        judged(use, judgeFrequency(text, bandwidth_), " at bandwidth " + bandwidth_, refusal(use));
         break;
       case Quantity::Period:
         judged(use, judgePeriod(text));
@@ -303,8 +303,8 @@ void Checker::checkValues(std::span<const FieldUse> uses, int reached) {
   }
 }
 
-void Checker::judged(const FieldUse& use, const ValueJudgement& judgement,
-                     const std::string& where, const std::string& consequence) {
+void Checker::judged(const FieldUse& use, const ValueJudgement& judgement, const std::string& where,
+                     const std::string& consequence) {
   const std::string& text = fields_[use.field];
   const std::string value =
       text.empty() ? std::string("no ") + use.name + " (field " + std::to_string(use.field) + ")"
@@ -328,11 +328,28 @@ void Checker::checkUnused(std::span<const FieldUse> uses, int reached) {
   if (!unused.empty()) note(Severity::Warning, "not used by " + fields_[1] + ":" + unused);
 }
 
-void Checker::typeFrequencies() {
+void Checker::typeFields() {
   refused_.clear();
   const std::string& word = fields_[1];
   const bool sweep = word == "sweep";
   if (!sweep && word != "tone") return;
+  // The level's change handling, the last field typed, holds a number to 0..100 and then
+  // converts it to a whole number: one in range that is not whole ends the run before the
+  // start.
+  const std::string& level = fields_[sweep ? 7 : 6];
+  std::optional<float> value;
+  try {
+    value = IntlStrToFloat(level);
+  } catch (const ToneError&) {
+    // no number: the handling writes "100"
+  }
+  if (value && !(*value > 100) && !(*value < 0)) {
+    try {
+      StrictInteger(level);
+    } catch (const ToneError& e) {
+      refused_ = e.what();
+    }
+  }
   for (size_t i = sweep ? 1 : 0; i < (sweep ? 3 : 1); ++i) {
     FrequencyField& field = frequencies_[i];
     field.text = fields_[sweep ? static_cast<int>(i) + 1 : 2];
@@ -344,6 +361,7 @@ void Checker::typeFrequencies() {
       field.text = field.text.empty() ? field.repair : "1000";
     }
   }
+  if (!refused_.empty()) return;
   // A field out of range that this line does not type has stopped the run at the line that
   // typed it: only the run's end is modelled here, the error is that line's.
   for (const FrequencyField& field : frequencies_) {

@@ -44,12 +44,12 @@ struct ScriptCheck {
 // bandwidth `bandwidth` (an FSList item) that decides which frequencies play. Errors: lines the
 // run would refuse or stop at (an unknown word, a capital letter, a tab after the word, a blank
 // line, no "end" or "repeat" at the end), arguments that the window would not take as written,
-// a delay that is no whole number, a frequency not below the bandwidth or a period of no
-// seconds, whose start fails. Warnings: the traps of the language (two spaces shifting the
-// arguments, fields carried over from an earlier line, text after the ninth space, arguments no
-// command uses) and values beyond the window's spin ranges that still play as written. Lines
-// after the one that stops the run are still read for faults of their own, but nothing is
-// reported about the end of the file when the run stops before it.
+// a delay that is no whole number, a level in range that is no whole number, a frequency not
+// below the bandwidth or a period of no seconds, which end the run. Warnings: the traps of the
+// language (two spaces shifting the arguments, fields carried over from an earlier line, text
+// after the ninth space, arguments no command uses) and values beyond the window's spin ranges that
+// still play as written. Lines after the one that stops the run are still read for faults of their
+// own, but nothing is reported about the end of the file when the run stops before it.
 ScriptCheck checkScript(const std::vector<std::string>& lines, const std::string& bandwidth);
 
 // Whether `word` is one of the language's command words, exactly as written.

@@ -191,8 +191,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {E(1,
                      "initial frequency '0': a frequency must be a number above 0 and below "
                      "5512.5 Hz at bandwidth 5512.5" +
-                         kStops + "\"Initial Frequency: 0 Hz is not above 0 Hz: choose a "
-                                  "higher frequency\""),
+                         kStops +
+                         "\"Initial Frequency: 0 Hz is not above 0 Hz: choose a "
+                         "higher frequency\""),
                    E(1,
                      "final frequency '20000': a frequency must be a number above 0 and below "
                      "5512.5 Hz at bandwidth 5512.5"),
@@ -268,7 +269,11 @@ INSTANTIATE_TEST_SUITE_P(
                                "tone 440 2\nsweep 100 15000 3\ntone 440 2\nrepeat",
                                ScriptPass::Ending::Invalid, 2, 2, true},
                       PassCase{"PeriodOfNoSeconds", "delay 1\ntone 440 0\nrepeat",
-                               ScriptPass::Ending::Invalid, 2, 1, true}),
+                               ScriptPass::Ending::Invalid, 2, 1, true},
+                      // The level's conversion error ends the run before the start.
+                      PassCase{"LevelThatIsNoWholeNumber",
+                               "tone 440 2\nsweep 1 9 3 0 50 5.5\nrepeat",
+                               ScriptPass::Ending::Invalid, 2, 2, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
