@@ -18,15 +18,26 @@ case "${1:-}" in
     ;;
   --threads)
     shift
-    export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$here/sanitizer-threads.supp"
+    # Reports go to files, printed below: a report made while a library has stderr redirected
+    # would otherwise be lost, leaving only the failing exit status.
+    reports="$build/sanitizer-reports"
+    rm -rf "$reports" && mkdir -p "$reports"
+    export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:log_path=$reports/tsan:suppressions=$here/sanitizer-threads.supp"
     # clang 14's thread sanitizer stops a process that starts another through Qt (QProcess):
-    # the tests that drive quorgen, parec or a sound server of their own that way run in the
-    # other stages only.
-    set -- -E '^(RealSound|DeviceLost|QuorgenFullDisk)\.' "$@"
+    # the tests that drive quorgen, parec, a pipe or a sound server of their own that way run in
+    # the other stages only.
+    set -- -E '^(RealSound|DeviceLost|QuorgenFullDisk)\.|^RenderTarget\.StandardOutput' "$@"
     ;;
 esac
 # shellcheck source=services.sh
 source "$here/services.sh"
 services_start
 trap services_stop EXIT
-ctest --test-dir "$build" --output-on-failure -j 2 "$@"
+status=0
+ctest --test-dir "$build" --output-on-failure -j 2 "$@" || status=$?
+if [ -n "${reports:-}" ] && compgen -G "$reports/*" >/dev/null; then
+  echo "the thread sanitizer's reports:"
+  cat "$reports"/*
+  status=${status/#0/1}
+fi
+exit "$status"
