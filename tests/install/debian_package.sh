@@ -4,12 +4,14 @@
 # libraries, lintian finds no error and no warning in it, a second build gives the same bytes,
 # and unpacked into a temporary root its programs run: quorgen renders, the window finds its
 # help.
-#   debian_package.sh BUILD_DIR VERSION LINTIAN
-# LINTIAN is no for the build with sanitizers, whose programs are not what is shipped.
+#   debian_package.sh BUILD_DIR VERSION LINTIAN HARDENED
+# LINTIAN is no for the build with sanitizers, whose programs are not what is shipped; HARDENED
+# is yes where the build was given Debian's hardening flags, which its programs must then carry.
 set -euo pipefail
 build=$1
 version=$2
 lintian_judges=${3:-yes}
+hardened=${4:-yes}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/installed_checks.sh"
 source "$here/../../scripts/private_display.sh"
@@ -39,6 +41,10 @@ if [ "$lintian_judges" = yes ]; then
     fail "lintian finds errors or warnings in the package"
   fi
   echo "ok: lintian --pedantic finds no error and no warning"
+else
+  echo "lintian not asked: the programs of this build carry sanitizers"
+fi
+if [ "$hardened" = yes ]; then
   # Debian's hardening, as dpkg-buildflags gives it: position-independent, read-only
   # relocations bound at start, the stack protector and fortified functions.
   dpkg -x "$package" "$work/hardened"
@@ -55,7 +61,7 @@ if [ "$lintian_judges" = yes ]; then
   done
   echo "ok: the programs carry Debian's hardening"
 else
-  echo "lintian not asked: the programs of this build carry sanitizers"
+  echo "hardening not asked: this build was not given Debian's hardening flags"
 fi
 
 cpack --config "$build/CPackConfig.cmake" -B "$work/again" >"$work/cpack-again.log" ||
