@@ -8,89 +8,56 @@
 
 namespace quor::audio {
 
-namespace {
-constexpr uint32_t kHeaderSize = sizeof(WAVEHDR);
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------
 // TAudioIO
 
 TAudioIO::TAudioIO() {
-  FWaveFmtEx.wFormatTag = 1;
-  FWaveFmtEx.nChannels = 1;
-  FWaveFmtEx.nSamplesPerSec = 22050;
-  FWaveFmtEx.wBitsPerSample = 16;
-  FWaveFmtEx.cbSize = 0;
+  FWaveFmtEx.channels = 1;
+  FWaveFmtEx.sampleRate = 22050;
+  FWaveFmtEx.bitsPerSample = 16;
   UpdateWaveFormat();
-  AllocateHeaders();
   AllocateBuffers();
 }
 
-TAudioIO::~TAudioIO() {
-  FreeBuffers();
-  FreeHeaders();
-}
+TAudioIO::~TAudioIO() = default;
 
 void TAudioIO::UpdateWaveFormat() {
-  FWaveFmtEx.nBlockAlign =
-      static_cast<uint16_t>((FWaveFmtEx.wBitsPerSample / 8) * FWaveFmtEx.nChannels);
-  FWaveFmtEx.nAvgBytesPerSec = FWaveFmtEx.nSamplesPerSec * FWaveFmtEx.nBlockAlign;
-  const int32_t align = FWaveFmtEx.nBlockAlign;
+  FWaveFmtEx.sampleFormat = sampleFormatForBits(FWaveFmtEx.bitsPerSample);
+  const auto align = static_cast<int32_t>(FWaveFmtEx.frameBytes());
   FBufferSize =
       align > 0 ? FRequestedBufferSize - FRequestedBufferSize % align : FRequestedBufferSize;
-}
-
-bool TAudioIO::AllocateHeaders() {
-  for (int i = 0; i < kMaxBuffers; ++i) {
-    hWaveHeader[i].reset(new (std::nothrow) WAVEHDR{});
-    if (!hWaveHeader[i]) {
-      FreeHeaders();
-      ErrorMessage = "Error allocating wave header memory";
-      return false;
-    }
-    WaveHdr[i] = hWaveHeader[i].get();
-  }
-  return true;
-}
-
-void TAudioIO::FreeHeaders() {
-  for (int i = 0; i < kMaxBuffers; ++i) {
-    hWaveHeader[i].reset();
-    WaveHdr[i] = nullptr;
-  }
 }
 
 // Every slot gets the size asked for, whatever the current format and number of buffers: the
 // effective size never exceeds it, so NumBuffers, Quantization or Stereo written after
 // BufferSize can never offer the fill more bytes than its buffer holds.
 bool TAudioIO::AllocateBuffers() {
-  for (int i = 0; i < kMaxBuffers; ++i) {
-    hWaveBuffer[i].reset(new (std::nothrow) uint8_t[static_cast<size_t>(FRequestedBufferSize)]);
-    if (!hWaveBuffer[i]) {
-      FreeBuffers();
-      ErrorMessage = "Error allocating wave buffer memory";
-      return false;
+  try {
+    for (int i = 0; i < kMaxBuffers; ++i) {
+      WaveBuffer[i].resize(static_cast<size_t>(FRequestedBufferSize));
+      WaveHdr[i].data = WaveBuffer[i].data();
     }
-    WaveBuffer[i] = hWaveBuffer[i].get();
-    if (WaveHdr[i] != nullptr) WaveHdr[i]->lpData = WaveBuffer[i];
+  } catch (const std::bad_alloc&) {
+    FreeBuffers();
+    ErrorMessage = "Error allocating wave buffer memory";
+    return false;
   }
   return true;
 }
 
 void TAudioIO::FreeBuffers() {
   for (int i = 0; i < kMaxBuffers; ++i) {
-    hWaveBuffer[i].reset();
-    WaveBuffer[i] = nullptr;
+    WaveBuffer[i] = std::vector<uint8_t>();
+    WaveHdr[i].data = nullptr;
   }
 }
 
 bool TAudioIO::InitWaveHeaders() {
   UpdateWaveFormat();
   for (int i = 0; i < FNumBuffers; ++i) {
-    if (WaveHdr[i] == nullptr) continue;
-    *WaveHdr[i] = WAVEHDR{};
-    WaveHdr[i]->lpData = WaveBuffer[i];
-    WaveHdr[i]->dwBufferLength = static_cast<uint32_t>(FBufferSize);
+    WaveHdr[i] = AudioBuffer{};
+    WaveHdr[i].data = WaveBuffer[i].empty() ? nullptr : WaveBuffer[i].data();
+    WaveHdr[i].length = static_cast<uint32_t>(FBufferSize);
   }
   return true;
 }
@@ -107,17 +74,17 @@ void TAudioIO::SetNumBuffers(int32_t Value) {
 }
 
 void TAudioIO::SetFrameRate(int32_t Value) {
-  FWaveFmtEx.nSamplesPerSec = static_cast<uint32_t>(Value);
+  FWaveFmtEx.sampleRate = static_cast<uint32_t>(Value);
   UpdateWaveFormat();
 }
 
 void TAudioIO::SetStereo(bool Value) {
-  FWaveFmtEx.nChannels = Value ? 2 : 1;
+  FWaveFmtEx.channels = Value ? 2 : 1;
   UpdateWaveFormat();
 }
 
 void TAudioIO::SetQuantization(uint16_t Value) {
-  FWaveFmtEx.wBitsPerSample = std::clamp<uint16_t>(Value, 8, 24);
+  FWaveFmtEx.bitsPerSample = std::clamp<uint16_t>(Value, 8, 24);
   UpdateWaveFormat();
 }
 
@@ -133,7 +100,7 @@ void TAudioIO::StopGracefully() {
 // ---------------------------------------------------------------------------------------------
 // TAudioOut
 
-TAudioOut::TAudioOut(WaveOutDevice& Platform) : FPlatform(Platform) {}
+TAudioOut::TAudioOut(OutputDevice& Platform) : FPlatform(Platform) {}
 
 TAudioOut::~TAudioOut() {
   // Buffers are freed below: a device must not keep playing them, and no notification may
@@ -146,32 +113,30 @@ TAudioOut::~TAudioOut() {
   if (CallBackWin && !CallBackWin->CloseHandled) ShutDown(CallBackWin->Device);
 }
 
-std::string TAudioOut::WaveOutErrorText(MMRESULT Code) const {
+std::string TAudioOut::WaveOutErrorText(DeviceError Code) const {
   // The platform's longest error text fits 256 characters.
   std::string text = FPlatform.errorText(Code);
   if (text.size() > 255) text.resize(255);
   return text;
 }
 
-bool TAudioOut::Start(TAudioOut*& TS) {
+bool TAudioOut::Start() {
   FinishPendingClose();
-  if (!OpenWaveDevice(TS)) return false;
+  if (!OpenWaveDevice()) return false;
   return StartOutput();
 }
 
-bool TAudioOut::OpenWaveDevice(TAudioOut*& TS) {
+bool TAudioOut::OpenWaveDevice() {
   if (WaveDeviceOpen) {
     ErrorMessage = "Wave output device is already open";
     return false;
   }
   BufIndex = 0;
   auto window = std::make_shared<TCallBackWinOut>(*this);
-  window->AudioComponent = &TS;
   CallBackWin = window;
-  HWAVEOUT handle = 0;
-  const MMRESULT opened =
-      FPlatform.open(&handle, FWaveDevice, FWaveFmtEx, window, 0, CALLBACK_WINDOW | WAVE_ALLOWSYNC);
-  if (opened != MMSYSERR_NOERROR) {
+  DeviceHandle handle = 0;
+  const DeviceError opened = FPlatform.open(&handle, FWaveDevice, FWaveFmtEx, window);
+  if (opened != DeviceError::None) {
     ErrorMessage = WaveOutErrorText(opened);
     // No notification will ever reach this window.
     CallBackWin.reset();
@@ -182,8 +147,8 @@ bool TAudioOut::OpenWaveDevice(TAudioOut*& TS) {
   WaveDeviceOpen = true;
   InitWaveHeaders();
   for (int i = 0; i < FNumBuffers; ++i) {
-    const MMRESULT prepared = FPlatform.prepareHeader(WaveHandle, WaveHdr[i], kHeaderSize);
-    if (prepared != MMSYSERR_NOERROR) {
+    const DeviceError prepared = FPlatform.prepare(WaveHandle, &WaveHdr[i]);
+    if (prepared != DeviceError::None) {
       ErrorMessage = WaveOutErrorText(prepared);
       CloseWaveDevice();
       return false;
@@ -216,10 +181,10 @@ bool TAudioOut::StartOutput() {
 }
 
 bool TAudioOut::QueueBuffer() {
-  WAVEHDR* header = WaveHdr[BufIndex];
-  header->dwFlags = WHDR_PREPARED;
-  const MMRESULT written = FPlatform.write(WaveHandle, header, kHeaderSize);
-  if (written != MMSYSERR_NOERROR) {
+  AudioBuffer* header = &WaveHdr[BufIndex];
+  header->flags = kBufferPrepared;
+  const DeviceError written = FPlatform.submit(WaveHandle, header);
+  if (written != DeviceError::None) {
     ErrorMessage = WaveOutErrorText(written);
     if (FCounted[BufIndex]) {
       FCounted[BufIndex] = false;
@@ -238,8 +203,8 @@ bool TAudioOut::FillBuffer(int32_t Index, int32_t Size) {
   bool answer = false;
   if (FOnFillBuffer) {
     int32_t s = Size;
-    answer = FOnFillBuffer(WaveBuffer[Index], s);
-    WaveHdr[Index]->dwBufferLength = static_cast<uint32_t>(std::clamp(s, 0, FBufferSize));
+    answer = FOnFillBuffer(WaveBuffer[Index].data(), s);
+    WaveHdr[Index].length = static_cast<uint32_t>(std::clamp(s, 0, FBufferSize));
   }
   FCounted[Index] = answer;
   if (answer) FilledBuffers += 1;
@@ -251,7 +216,7 @@ void TAudioOut::CloseWaveDevice() {
   Active = false;
   SetPaused(false);
   for (int i = 0; i < FNumBuffers; ++i)
-    FPlatform.unprepareHeader(WaveHandle, WaveHdr[i], kHeaderSize);
+    FPlatform.unprepare(WaveHandle, &WaveHdr[i]);
   FPlatform.close(WaveHandle);
   WaveDeviceOpen = false;
 }
@@ -275,17 +240,17 @@ void TAudioOut::SetPaused(bool Value) {
   if (Value)
     FPlatform.pause(WaveHandle);
   else
-    FPlatform.restart(WaveHandle);
+    FPlatform.resume(WaveHandle);
 }
 
 double TAudioOut::ElapsedTime() {
   if (!Active) return 0.0;
   uint64_t frames = 0;
-  if (FPlatform.position(WaveHandle, frames) != MMSYSERR_NOERROR || FrameRate() == 0) return 0.0;
+  if (FPlatform.position(WaveHandle, frames) != DeviceError::None || FrameRate() == 0) return 0.0;
   return static_cast<double>(frames) / FrameRate();
 }
 
-void TAudioOut::ShutDown(HWAVEOUT handle) {
+void TAudioOut::ShutDown(DeviceHandle handle) {
   // A reset has every buffer back at once, so the close that follows is not refused; a device
   // that was closed already and still plays out its last buffers stops too.
   FPlatform.reset(handle);
@@ -311,35 +276,34 @@ void TAudioOut::FinishPendingClose() {
 // ---------------------------------------------------------------------------------------------
 // TCallBackWinOut
 
-void TCallBackWinOut::waveMessage(WaveMessage message, HWAVEOUT, WAVEHDR*) {
-  if (CloseHandled || AudioComponent == nullptr || *AudioComponent == nullptr) return;
-  switch (message) {
-    case WaveMessage::Open:
+void TCallBackWinOut::deviceEvent(DeviceEvent event, DeviceHandle, AudioBuffer*) {
+  if (CloseHandled) return;
+  switch (event) {
+    case DeviceEvent::Opened:
       WomOpen();
       break;
-    case WaveMessage::Done:
+    case DeviceEvent::BufferDone:
       WomDone();
       break;
-    case WaveMessage::Close:
+    case DeviceEvent::Closed:
       WomClose();
       break;
   }
 }
 
 void TCallBackWinOut::WomOpen() {
-  TAudioOut* component = *AudioComponent;
-  if (component->FonOpen) component->FonOpen(this);
+  if (FOwner.FonOpen) FOwner.FonOpen(this);
 }
 
 void TCallBackWinOut::WomDone() {
-  TAudioOut* c = *AudioComponent;
-  c->ProcessedBuffers += 1;
-  c->QueuedBuffers = c->FilledBuffers - c->ProcessedBuffers;
-  c->Active = c->QueuedBuffers > 0;
-  if (c->FillBuffer(c->BufIndex, c->FBufferSize)) c->QueueBuffer();
-  if (!c->Active) {
-    c->ContinueProcessing = false;
-    c->CloseWaveDevice();
+  TAudioOut& c = FOwner;
+  c.ProcessedBuffers += 1;
+  c.QueuedBuffers = c.FilledBuffers - c.ProcessedBuffers;
+  c.Active = c.QueuedBuffers > 0;
+  if (c.FillBuffer(c.BufIndex, c.FBufferSize)) c.QueueBuffer();
+  if (!c.Active) {
+    c.ContinueProcessing = false;
+    c.CloseWaveDevice();
   }
 }
 
@@ -351,8 +315,7 @@ void TCallBackWinOut::WomClose() {
 }
 
 void TCallBackWinOut::RaiseStop() {
-  TAudioOut* component = AudioComponent != nullptr ? *AudioComponent : nullptr;
-  if (component != nullptr && component->FonClose) component->FonClose(this);
+  if (FOwner.FonClose) FOwner.FonClose(this);
 }
 
 }  // namespace quor::audio

@@ -5,22 +5,22 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "WaveOut.h"
+#include "OutputDevice.h"
 
 namespace quor::audio {
 
 class TAudioOut;
 class TCallBackWinOut;
 
-// The host's variable that holds the component; notifications reach the component through it.
-using PAudioOut = TAudioOut**;
 // Fills one buffer: Size is the buffer's size on entry and the bytes to play on return.
 // True: the buffer holds data; false: nothing more for now.
 using TBufferEvent = std::function<bool(uint8_t* Buffer, int32_t& Size)>;
 using TNotifyEvent = std::function<void(TCallBackWinOut* Sender)>;
 
-// PCM format, buffer ring memory, counters and the stop operations of a wave device.
+// PCM format, buffer ring, counters and the stop operations of an output device. The component
+// lives on the thread that owns its device, and its events run there (see OutputDevice.h).
 class TAudioIO {
  public:
   TAudioIO();
@@ -35,11 +35,12 @@ class TAudioIO {
   void SetBufferSize(int32_t Value);
   int32_t NumBuffers() const { return FNumBuffers; }
   void SetNumBuffers(int32_t Value);
-  int32_t FrameRate() const { return static_cast<int32_t>(FWaveFmtEx.nSamplesPerSec); }
+  int32_t FrameRate() const { return static_cast<int32_t>(FWaveFmtEx.sampleRate); }
   void SetFrameRate(int32_t Value);
-  bool Stereo() const { return FWaveFmtEx.nChannels == 2; }
+  bool Stereo() const { return FWaveFmtEx.channels == 2; }
   void SetStereo(bool Value);
-  uint16_t Quantization() const { return FWaveFmtEx.wBitsPerSample; }
+  uint16_t Quantization() const { return FWaveFmtEx.bitsPerSample; }
+  // Bits per sample, clamped to 8..24; each sample takes the whole bytes they fill.
   void SetQuantization(uint16_t Value);
   uint32_t WaveDevice() const { return FWaveDevice; }
   void SetWaveDevice(uint32_t Value) { FWaveDevice = Value; }
@@ -58,8 +59,6 @@ class TAudioIO {
 
  protected:
   void UpdateWaveFormat();
-  bool AllocateHeaders();
-  void FreeHeaders();
   bool AllocateBuffers();
   void FreeBuffers();
   bool InitWaveHeaders();
@@ -67,14 +66,13 @@ class TAudioIO {
   int32_t FBufferSize = 0;
   int32_t FRequestedBufferSize = 8192;
   int32_t FNumBuffers = 4;
-  WAVEFORMATEX FWaveFmtEx;
+  PcmFormat FWaveFmtEx;  // the format handed to the device
   TNotifyEvent FonOpen;
   TNotifyEvent FonClose;
-  uint32_t FWaveDevice = WAVE_MAPPER;
-  std::array<std::unique_ptr<WAVEHDR>, kMaxBuffers> hWaveHeader;
-  std::array<WAVEHDR*, kMaxBuffers> WaveHdr{};
-  std::array<uint8_t*, kMaxBuffers> WaveBuffer{};
-  std::array<std::unique_ptr<uint8_t[]>, kMaxBuffers> hWaveBuffer;
+  uint32_t FWaveDevice = kDefaultOutput;
+  // The ring: each slot's samples, and what the device is told of them.
+  std::array<AudioBuffer, kMaxBuffers> WaveHdr{};
+  std::array<std::vector<uint8_t>, kMaxBuffers> WaveBuffer;
   int32_t BufIndex = 0;
   bool ContinueProcessing = false;
   bool FPaused = false;
@@ -84,15 +82,13 @@ class TAudioIO {
 // fills on request (OnFillBuffer), and closes the device by itself when the ring runs dry.
 class TAudioOut : public TAudioIO {
  public:
-  // `Platform` is the wave-out family the component plays through; it must outlive the
-  // component.
-  explicit TAudioOut(WaveOutDevice& Platform);
+  // `Platform` is the device the component plays through; it must outlive the component.
+  explicit TAudioOut(OutputDevice& Platform);
   // Stops and closes a device that is still open and drops its notifications.
   ~TAudioOut() override;
 
-  // Opens the device, fills the ring and starts playing. TS is the host's variable that holds
-  // this component; it must stay valid while notifications can arrive.
-  bool Start(TAudioOut*& TS);
+  // Opens the device, fills the ring and starts playing.
+  bool Start();
   void StopAtOnce() override;
   void StopGracefully() override;
   double ElapsedTime();
@@ -108,15 +104,15 @@ class TAudioOut : public TAudioIO {
 
   bool IsWaveDeviceOpen() const { return WaveDeviceOpen; }
   TCallBackWinOut* CallBackWindow() const { return CallBackWin.get(); }
-  HWAVEOUT WaveHandle = 0;
+  DeviceHandle WaveHandle = 0;
 
  protected:
   virtual bool FillBuffer(int32_t Index, int32_t Size);
   virtual void CloseWaveDevice();
-  virtual bool OpenWaveDevice(TAudioOut*& TS);
+  virtual bool OpenWaveDevice();
   bool StartOutput();
   bool QueueBuffer();
-  std::string WaveOutErrorText(MMRESULT Code) const;
+  std::string WaveOutErrorText(DeviceError Code) const;
 
   bool WaveDeviceOpen = false;
   // The device holds it weakly, so dropping it here ends its notifications.
@@ -126,9 +122,9 @@ class TAudioOut : public TAudioIO {
  private:
   friend class TCallBackWinOut;
   // Resets and closes `handle`, and silences it if it is still playing out.
-  void ShutDown(HWAVEOUT handle);
+  void ShutDown(DeviceHandle handle);
 
-  WaveOutDevice& FPlatform;
+  OutputDevice& FPlatform;
   // The fill of the buffer in each slot answered true: a refused hand-over takes it back out of
   // FilledBuffers, so that a drain still reaches zero.
   std::array<bool, kMaxBuffers> FCounted{};
@@ -136,15 +132,14 @@ class TAudioOut : public TAudioIO {
 
 // Receives one device's notifications on the thread that owns the component and turns them into
 // the component's work and its OnStart and OnStop events (raised with this object as sender).
-class TCallBackWinOut : public WaveCallback {
+class TCallBackWinOut : public DeviceListener {
  public:
   explicit TCallBackWinOut(TAudioOut& Owner) : FOwner(Owner) {}
 
-  PAudioOut AudioComponent = nullptr;
-  HWAVEOUT Device = 0;        // the device whose notifications arrive here
+  DeviceHandle Device = 0;        // the device whose notifications arrive here
   bool CloseHandled = false;  // its closed notification has been handled
 
-  void waveMessage(WaveMessage message, HWAVEOUT handle, WAVEHDR* header) override;
+  void deviceEvent(DeviceEvent event, DeviceHandle handle, AudioBuffer* buffer) override;
 
  private:
   friend class TAudioOut;

@@ -3,7 +3,7 @@
 
 namespace quor::audio {
 
-OutputDeviceList outputDeviceList(const WaveOutDevice& platform) {
+OutputDeviceList outputDeviceList(const OutputDevice& platform) {
   OutputDeviceList list;
   list.items.push_back(kDefaultDeviceItem);
   const uint32_t count = platform.deviceCount();
@@ -19,7 +19,7 @@ OutputDeviceList outputDeviceList(const WaveOutDevice& platform) {
 }
 
 uint32_t deviceNumberForItem(int itemIndex) {
-  return itemIndex <= 0 ? WAVE_MAPPER : static_cast<uint32_t>(itemIndex - 1);
+  return itemIndex <= 0 ? kDefaultOutput : static_cast<uint32_t>(itemIndex - 1);
 }
 
 }  // namespace quor::audio

@@ -32,7 +32,7 @@ void putLittleEndian(uint8_t* at, uint32_t value, int bytes) {
 
 // The canonical 44-byte header of PCM data whose length is not known: libsndfile writes WAV
 // only where it can seek back to fill in the sizes.
-std::array<uint8_t, 44> pipeHeader(const WAVEFORMATEX& format) {
+std::array<uint8_t, 44> pipeHeader(const PcmFormat& format) {
   std::array<uint8_t, 44> h{};
   const auto tag = [&h](int at, const char* text) { std::copy(text, text + 4, h.begin() + at); };
   tag(0, "RIFF");
@@ -41,11 +41,11 @@ std::array<uint8_t, 44> pipeHeader(const WAVEFORMATEX& format) {
   tag(12, "fmt ");
   putLittleEndian(&h[16], 16, 4);
   putLittleEndian(&h[20], 1, 2);  // PCM
-  putLittleEndian(&h[22], format.nChannels, 2);
-  putLittleEndian(&h[24], format.nSamplesPerSec, 4);
-  putLittleEndian(&h[28], format.nSamplesPerSec * format.nBlockAlign, 4);
-  putLittleEndian(&h[32], format.nBlockAlign, 2);
-  putLittleEndian(&h[34], format.wBitsPerSample, 2);
+  putLittleEndian(&h[22], format.channels, 2);
+  putLittleEndian(&h[24], format.sampleRate, 4);
+  putLittleEndian(&h[28], format.sampleRate * format.frameBytes(), 4);
+  putLittleEndian(&h[32], format.frameBytes(), 2);
+  putLittleEndian(&h[34], format.bitsPerSample, 2);
   tag(36, "data");
   putLittleEndian(&h[40], kPipeDataBytes, 4);
   return h;
@@ -54,7 +54,7 @@ std::array<uint8_t, 44> pipeHeader(const WAVEFORMATEX& format) {
 }  // namespace
 
 struct FileWaveOut::FileState : Stream {
-  std::deque<WAVEHDR*> held;  // handed over while paused
+  std::deque<AudioBuffer*> held;  // handed over while paused
   uint64_t frames = 0;        // since the open
 };
 
@@ -108,9 +108,9 @@ bool FileWaveOut::prepare(std::string& error) {
   return true;
 }
 
-std::string FileWaveOut::errorText(MMRESULT code) const {
+std::string FileWaveOut::errorText(DeviceError code) const {
   // The file's own message says what went wrong; the device layer's general words would not.
-  if (code == MMSYSERR_ERROR && !lastDetail_.empty()) return lastDetail_;
+  if (code == DeviceError::Failed && !lastDetail_.empty()) return lastDetail_;
   return QueuedWaveOut::errorText(code);
 }
 
@@ -122,23 +122,23 @@ void FileWaveOut::recordFileError(int error) {
 }
 
 std::unique_ptr<QueuedWaveOut::Stream> FileWaveOut::openStream(uint32_t deviceId,
-                                                               const WAVEFORMATEX& format,
-                                                               MMRESULT& result) {
-  if (deviceId != WAVE_MAPPER && deviceId != 0) {
-    result = MMSYSERR_BADDEVICEID;
+                                                               const PcmFormat& format,
+                                                               DeviceError& result) {
+  if (deviceId != kDefaultOutput && deviceId != 0) {
+    result = DeviceError::NoSuchDevice;
     return nullptr;
   }
   if (streamOpen_) {
-    result = MMSYSERR_ALLOCATED;
+    result = DeviceError::InUse;
     return nullptr;
   }
   if (oneFile_) {
-    const WAVEFORMATEX& f = fileFormat_;
+    const PcmFormat& f = fileFormat_;
     // A frame of another size would be counted in the wrong unit against the file and its
     // limit.
-    if (format.nSamplesPerSec != f.nSamplesPerSec || format.nChannels != f.nChannels ||
-        format.wBitsPerSample != f.wBitsPerSample || format.nBlockAlign != f.nBlockAlign) {
-      result = WAVERR_BADFORMAT;
+    if (format.sampleRate != f.sampleRate || format.channels != f.channels ||
+        format.bitsPerSample != f.bitsPerSample || format.sampleFormat != f.sampleFormat) {
+      result = DeviceError::BadFormat;
       return nullptr;
     }
   } else if (!openFile(format, result)) {
@@ -148,63 +148,62 @@ std::unique_ptr<QueuedWaveOut::Stream> FileWaveOut::openStream(uint32_t deviceId
   return std::make_unique<FileState>();
 }
 
-bool FileWaveOut::openFile(const WAVEFORMATEX& format, MMRESULT& result) {
+bool FileWaveOut::openFile(const PcmFormat& format, DeviceError& result) {
   if (std::string error; !prepare(error)) {
     lastDetail_ = error;
-    result = MMSYSERR_ERROR;
+    result = DeviceError::Failed;
     return false;
   }
   sndfile_ = sndfileLibrary(lastDetail_);
   if (sndfile_ == nullptr) {
-    result = MMSYSERR_ERROR;
+    result = DeviceError::Failed;
     return false;
   }
   // Only what a device can play: a file begun in another format could take no device.
-  if (format.wFormatTag != 1 || format.nChannels < 1 || format.nChannels > 2 ||
-      format.nSamplesPerSec == 0) {
-    result = WAVERR_BADFORMAT;
+  if (format.channels < 1 || format.channels > 2 || format.sampleRate == 0 ||
+      !format.wholeSamples()) {
+    result = DeviceError::BadFormat;
     return false;
   }
   SF_INFO info{};
-  info.samplerate = static_cast<int>(format.nSamplesPerSec);
-  info.channels = format.nChannels;
-  switch (format.wBitsPerSample) {
-    case 8:
+  info.samplerate = static_cast<int>(format.sampleRate);
+  info.channels = format.channels;
+  switch (format.sampleFormat) {
+    case SampleFormat::Unsigned8:
       info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_U8;
       break;
-    case 16:
+    case SampleFormat::Signed16:
       info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
       break;
-    case 24:
+    case SampleFormat::Signed24:
       info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
       break;
-    default:
-      result = WAVERR_BADFORMAT;
+    case SampleFormat::Float32:  // for later
+      result = DeviceError::BadFormat;
       return false;
   }
-  if (format.nBlockAlign != format.wBitsPerSample / 8 * format.nChannels ||
-      !sndfile_->formatCheck(&info)) {
-    result = WAVERR_BADFORMAT;
+  if (!sndfile_->formatCheck(&info)) {
+    result = DeviceError::BadFormat;
     return false;
   }
   fileFormat_ = format;
   if (pipe_) {
     const std::array<uint8_t, 44> header = pipeHeader(format);
     if (!writeBytes(header.data(), header.size())) {
-      result = MMSYSERR_ERROR;
+      result = DeviceError::Failed;
       return false;
     }
   } else {
     // A second tone into the same device starts the file afresh.
     if (target_ && ::ftruncate(fd_, 0) == 0) ::lseek(fd_, 0, SEEK_SET);
     const uint64_t expected = expectedFrames_ ? expectedFrames_() : 0;
-    const bool large = expected * format.nBlockAlign >= kRf64FromBytes;
+    const bool large = expected * format.frameBytes() >= kRf64FromBytes;
     if (large) info.format = (info.format & ~SF_FORMAT_TYPEMASK) | SF_FORMAT_RF64;
     errno = 0;
     file_ = sndfile_->openFd(fd_, SFM_WRITE, &info, SF_FALSE);
     if (file_ == nullptr) {
       recordFileError(errno);
-      result = MMSYSERR_ERROR;
+      result = DeviceError::Failed;
       return false;
     }
     if (large) sndfile_->command(file_, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
@@ -223,7 +222,7 @@ void FileWaveOut::closeFile() {
   }
   if (endsInHole_) {
     // The hole's last frame written, the file holds all of it.
-    const std::vector<uint8_t> zero(fileFormat_.nBlockAlign, 0);
+    const std::vector<uint8_t> zero(fileFormat_.frameBytes(), 0);
     fileFrames_ -= 1;
     if (skipZeroFrames(0)) writeBytes(zero.data(), zero.size());
     fileFrames_ += 1;
@@ -272,30 +271,30 @@ void FileWaveOut::writeFailed(int error) {
   incomplete_ = true;
 }
 
-MMRESULT FileWaveOut::writeOut(FileState& s, const WAVEHDR& header) {
-  const uint32_t align = s.format.nBlockAlign;
-  const uint64_t frames = framesWithinLimit(fileFrames_, limit_, header.dwBufferLength / align);
-  if (frames > 0 && !writeBytes(header.lpData, frames * align)) return MMSYSERR_ERROR;
+DeviceError FileWaveOut::writeOut(FileState& s, const AudioBuffer& header) {
+  const uint32_t align = s.format.frameBytes();
+  const uint64_t frames = framesWithinLimit(fileFrames_, limit_, header.length / align);
+  if (frames > 0 && !writeBytes(header.data, frames * align)) return DeviceError::Failed;
   s.frames += frames;
   fileFrames_ += frames;
-  return MMSYSERR_NOERROR;
+  return DeviceError::None;
 }
 
-MMRESULT FileWaveOut::submit(Stream& stream, WAVEHDR* header) {
+DeviceError FileWaveOut::accept(Stream& stream, AudioBuffer* header) {
   auto& s = static_cast<FileState&>(stream);
   if (s.halted) {
     s.held.push_back(header);
-    return MMSYSERR_NOERROR;
+    return DeviceError::None;
   }
-  if (const MMRESULT r = writeOut(s, *header); r != MMSYSERR_NOERROR) return r;
+  if (const DeviceError r = writeOut(s, *header); r != DeviceError::None) return r;
   bufferDone(s, header);
-  return MMSYSERR_NOERROR;
+  return DeviceError::None;
 }
 
 void FileWaveOut::setHalted(Stream& stream, bool halted) {
   auto& s = static_cast<FileState&>(stream);
   while (!halted && !s.held.empty()) {
-    WAVEHDR* header = s.held.front();
+    AudioBuffer* header = s.held.front();
     s.held.pop_front();
     writeOut(s, *header);
     bufferDone(s, header);
@@ -305,7 +304,7 @@ void FileWaveOut::setHalted(Stream& stream, bool halted) {
 void FileWaveOut::returnAll(Stream& stream) {
   auto& s = static_cast<FileState&>(stream);
   while (!s.held.empty()) {
-    WAVEHDR* header = s.held.front();
+    AudioBuffer* header = s.held.front();
     s.held.pop_front();
     bufferDone(s, header);
   }
@@ -321,17 +320,17 @@ uint64_t FileWaveOut::framesPlayed(const Stream& stream) const {
   return static_cast<const FileState&>(stream).frames;
 }
 
-bool FileWaveOut::queued(const Stream& stream, const WAVEHDR* header) const {
+bool FileWaveOut::queued(const Stream& stream, const AudioBuffer* header) const {
   const auto& held = static_cast<const FileState&>(stream).held;
   return std::find(held.begin(), held.end(), header) != held.end();
 }
 
-bool FileWaveOut::beginFile(const WAVEFORMATEX& format, std::string& error) {
+bool FileWaveOut::beginFile(const PcmFormat& format, std::string& error) {
   if (streamOpen_ || oneFile_) {
     error = path_ + ": the file is being written already";
     return false;
   }
-  MMRESULT result = MMSYSERR_NOERROR;
+  DeviceError result = DeviceError::None;
   if (!openFile(format, result)) {
     error = errorText(result);
     return false;
@@ -346,8 +345,8 @@ bool FileWaveOut::appendSilence(uint64_t frames, std::string& error) {
     return false;
   }
   constexpr uint64_t kChunkFrames = 4096;
-  const uint32_t align = fileFormat_.nBlockAlign;
-  const uint8_t silent = fileFormat_.wBitsPerSample == 8 ? 128 : 0;
+  const uint32_t align = fileFormat_.frameBytes();
+  const uint8_t silent = fileFormat_.sampleFormat == SampleFormat::Unsigned8 ? 128 : 0;
   const std::vector<uint8_t> chunk(kChunkFrames * align, silent);
   uint64_t left = framesWithinLimit(fileFrames_, limit_, frames);
   // Zero bytes are left as a hole: a long delay costs neither the time to write it nor the

@@ -28,6 +28,7 @@ class FileWaveOut : public QueuedWaveOut {
   // may not write and a terminal as standard output, and makes the new file beside the
   // target. False with `error` set. The first open does it if nobody did.
   bool prepare(std::string& error);
+  using QueuedWaveOut::prepare;
   // The frames the render expects, asked when the file starts. From 2 GiB of data on the file
   // is RF64, whose header holds any size; under 4 GiB at its close it becomes a plain WAV file
   // again (the header keeps some room for what RF64 needs).
@@ -42,7 +43,7 @@ class FileWaveOut : public QueuedWaveOut {
   // Several devices one after the other into one file, as a script's tones: from beginFile to
   // commit, each open appends to the file that beginFile started, in its format, and silence
   // can be added while no device is open. False with `error` set when the file cannot start.
-  bool beginFile(const WAVEFORMATEX& format, std::string& error);
+  bool beginFile(const PcmFormat& format, std::string& error);
   // Adds `frames` of the silent value (0, or 128 at 8 bits), up to the frame limit.
   bool appendSilence(uint64_t frames, std::string& error);
   uint64_t framesInFile() const { return fileFrames_; }
@@ -50,22 +51,22 @@ class FileWaveOut : public QueuedWaveOut {
 
   uint32_t deviceCount() const override { return 1; }
   std::string deviceName(uint32_t id) const override { return id == 0 ? "WAV file" : ""; }
-  std::string errorText(MMRESULT code) const override;
+  std::string errorText(DeviceError code) const override;
 
  protected:
-  std::unique_ptr<Stream> openStream(uint32_t deviceId, const WAVEFORMATEX& format,
-                                     MMRESULT& result) override;
-  MMRESULT submit(Stream& stream, WAVEHDR* header) override;
+  std::unique_ptr<Stream> openStream(uint32_t deviceId, const PcmFormat& format,
+                                     DeviceError& result) override;
+  DeviceError accept(Stream& stream, AudioBuffer* header) override;
   void setHalted(Stream& stream, bool halted) override;
   void returnAll(Stream& stream) override;
   bool closeStream(Stream& stream) override;
   uint64_t framesPlayed(const Stream& stream) const override;
-  bool queued(const Stream& stream, const WAVEHDR* header) const override;
+  bool queued(const Stream& stream, const AudioBuffer* header) const override;
 
  private:
   struct FileState;
-  MMRESULT writeOut(FileState& state, const WAVEHDR& header);
-  bool openFile(const WAVEFORMATEX& format, MMRESULT& result);
+  DeviceError writeOut(FileState& state, const AudioBuffer& header);
+  bool openFile(const PcmFormat& format, DeviceError& result);
   void closeFile();
   bool writeBytes(const void* bytes, uint64_t count);
   // Jumps over `frames` frames of zero bytes, which a seekable file holds as a hole.
@@ -83,7 +84,7 @@ class FileWaveOut : public QueuedWaveOut {
   std::function<uint64_t()> expectedFrames_;
   const SndfileLibrary* sndfile_ = nullptr;  // loaded by the first open of a file
   SNDFILE* file_ = nullptr;
-  WAVEFORMATEX fileFormat_;
+  PcmFormat fileFormat_;
   uint64_t fileFrames_ = 0;
   uint64_t limit_ = 0;
   bool streamOpen_ = false;

@@ -68,7 +68,7 @@ void PortAudioKeeper::silence() {
 
 int PortAudioKeeper::open(PortAudioStream& s) {
   const DeviceBuffering buffering =
-      bufferingFor(s.format.nSamplesPerSec, s.ringFrames, s.longestBufferFrames);
+      bufferingFor(s.format.sampleRate, s.ringFrames, s.longestBufferFrames);
   const bool byName = s.params.device == paNoDevice && defaultByName_ != nullptr;
   if (s.params.device == paNoDevice && !byName) {
     s.params.device = Pa_GetDefaultOutputDevice();
@@ -136,7 +136,7 @@ void PortAudioKeeper::stop(std::shared_ptr<PortAudioStream> stream) {
 void PortAudioKeeper::close(std::shared_ptr<PortAudioStream> stream) {
   post([this, stream = std::move(stream)] {
     PortAudioStream& s = *stream;
-    const HWAVEOUT handle = s.handle;
+    const DeviceHandle handle = s.handle;
     streams_.try_emplace(handle, stream);
     double remaining = 0;
     if (s.started && !s.lost.load()) remaining = s.dataEndsAt.load() - Pa_GetStreamTime(s.pa);
@@ -156,7 +156,7 @@ void PortAudioKeeper::close(std::shared_ptr<PortAudioStream> stream) {
   });
 }
 
-void PortAudioKeeper::finishClose(HWAVEOUT handle) {
+void PortAudioKeeper::finishClose(DeviceHandle handle) {
   finish(handle);
   report([handle](Reports& r) {
     if (r.closed) r.closed(handle);
@@ -170,7 +170,7 @@ void PortAudioKeeper::release(std::shared_ptr<PortAudioStream> stream) {
   });
 }
 
-void PortAudioKeeper::finish(HWAVEOUT handle) {
+void PortAudioKeeper::finish(DeviceHandle handle) {
   const auto it = streams_.find(handle);
   if (it == streams_.end()) return;
   const std::shared_ptr<PortAudioStream> s = it->second;
@@ -197,10 +197,10 @@ void PortAudioKeeper::lose(PortAudioStream& s, int failure) {
 
 void PortAudioKeeper::watch() {
   if (abandoned_.load()) return;
-  std::vector<HWAVEOUT> gone;
-  for (HWAVEOUT handle : running_)
+  std::vector<DeviceHandle> gone;
+  for (DeviceHandle handle : running_)
     if (Pa_IsStreamActive(streams_.at(handle)->pa) != 1) gone.push_back(handle);
-  for (HWAVEOUT handle : gone) lose(*streams_.at(handle), paNoError);
+  for (DeviceHandle handle : gone) lose(*streams_.at(handle), paNoError);
   if (running_.empty()) watchdog_.reset();
 }
 
@@ -209,9 +209,9 @@ bool PortAudioKeeper::shutDown(bool terminate, std::chrono::milliseconds patienc
   auto done = std::make_shared<std::promise<void>>();
   std::future<void> finished = done->get_future();
   post([this, terminate, done] {
-    std::vector<HWAVEOUT> handles;
+    std::vector<DeviceHandle> handles;
     for (const auto& entry : streams_) handles.push_back(entry.first);
-    for (HWAVEOUT handle : handles) finish(handle);
+    for (DeviceHandle handle : handles) finish(handle);
     draining_.clear();
     watchdog_.reset();
     if (terminate) {

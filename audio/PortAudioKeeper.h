@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "PollEventLoop.h"
-#include "WaveOut.h"
+#include "OutputDevice.h"
 
 struct PaAlsaStreamInfo;
 
@@ -33,9 +33,9 @@ class PortAudioKeeper {
  public:
   struct Reports {
     // The stream has gone away (or could not start): the owner takes its buffers back.
-    std::function<void(HWAVEOUT handle)> lost;
+    std::function<void(DeviceHandle handle)> lost;
     // A close asked for has finished; the keeper has forgotten the stream.
-    std::function<void(HWAVEOUT handle)> closed;
+    std::function<void(DeviceHandle handle)> closed;
     // PortAudio started again with every device (the default could not be opened by its name):
     // the output devices' PortAudio indexes and names.
     std::function<void(std::vector<int> devices, std::vector<std::string> names)> listed;
@@ -71,9 +71,9 @@ class PortAudioKeeper {
   int open(PortAudioStream& s);
   void lose(PortAudioStream& s, int failure);
   // Stops and closes the stream now.
-  void finish(HWAVEOUT handle);
+  void finish(DeviceHandle handle);
   // The same, and reports the close asked for.
-  void finishClose(HWAVEOUT handle);
+  void finishClose(DeviceHandle handle);
   void watch();
   template <typename F>
   void report(F f);
@@ -86,9 +86,9 @@ class PortAudioKeeper {
   std::unique_ptr<PaAlsaStreamInfo> defaultByName_;
   bool openedAny_ = false;
   bool stopping_ = false;
-  std::map<HWAVEOUT, std::shared_ptr<PortAudioStream>> streams_;  // asked about, not yet closed
-  std::set<HWAVEOUT> running_;
-  std::map<HWAVEOUT, EventLoop::Handle> draining_;
+  std::map<DeviceHandle, std::shared_ptr<PortAudioStream>> streams_;  // asked about, not yet closed
+  std::set<DeviceHandle> running_;
+  std::map<DeviceHandle, EventLoop::Handle> draining_;
   EventLoop::Handle watchdog_;
   std::thread thread_;  // last: it starts once everything it uses is there
 };

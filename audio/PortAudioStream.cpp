@@ -32,7 +32,7 @@ int playQueue(const void*, void* output, unsigned long frameCount,
   auto& s = *static_cast<PortAudioStream*>(user);
   s.lastCallbackNs.store(steadyNowNs(), std::memory_order_relaxed);
   auto* out = static_cast<uint8_t*>(output);
-  const uint32_t align = s.format.nBlockAlign;
+  const uint32_t align = s.format.frameBytes();
   const size_t wanted = frameCount * align;
   size_t bytes = wanted;
   // Taken only while the owner is taking the buffers back: then there is nothing to play.
@@ -43,15 +43,15 @@ int playQueue(const void*, void* output, unsigned long frameCount,
     if (h == s.tail.load(std::memory_order_acquire)) break;  // underrun: silence below
     const uint64_t played = s.frames.load(std::memory_order_relaxed);
     if (framesWithinLimit(played, limit, 1) == 0) break;
-    WAVEHDR* header = s.queue[h % PortAudioStream::kSlots];
-    size_t n = std::min<size_t>(bytes, header->dwBufferLength - s.offset);
+    AudioBuffer* header = s.queue[h % PortAudioStream::kSlots];
+    size_t n = std::min<size_t>(bytes, header->length - s.offset);
     n = std::min<uint64_t>(n, framesWithinLimit(played, limit, n) * align);
-    std::memcpy(out, header->lpData + s.offset, n);
+    std::memcpy(out, header->data + s.offset, n);
     out += n;
     bytes -= n;
     s.offset += static_cast<uint32_t>(n);
     s.frames.fetch_add(n / align, std::memory_order_relaxed);
-    if (s.offset >= header->dwBufferLength) {
+    if (s.offset >= header->length) {
       s.offset = 0;
       s.head.store(h + 1, std::memory_order_release);
       s.waitingSinceNs.store(steadyNowNs(), std::memory_order_relaxed);
@@ -60,7 +60,7 @@ int playQueue(const void*, void* output, unsigned long frameCount,
   }
   if (bytes < wanted && time != nullptr) {
     const double copied = static_cast<double>(wanted - bytes) / align;
-    s.dataEndsAt.store(time->outputBufferDacTime + copied / s.format.nSamplesPerSec,
+    s.dataEndsAt.store(time->outputBufferDacTime + copied / s.format.sampleRate,
                        std::memory_order_relaxed);
   }
   if (bytes > 0) std::memset(out, s.silence, bytes);
@@ -128,7 +128,7 @@ int openPortAudioStream(PortAudioStream& s, const DeviceBuffering& buffering) {
   params.suggestedLatency =
       std::max(info != nullptr ? info->defaultHighOutputLatency : 0.0, buffering.seconds);
   const int err =
-      Pa_OpenStream(&s.pa, nullptr, &params, s.format.nSamplesPerSec, buffering.framesPerCallback,
+      Pa_OpenStream(&s.pa, nullptr, &params, s.format.sampleRate, buffering.framesPerCallback,
                     paClipOff | paDitherOff, &playQueue, &s);
   if (err != paNoError) {
     s.pa = nullptr;

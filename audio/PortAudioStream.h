@@ -41,11 +41,11 @@ struct PortAudioStream : QueuedWaveOut::Stream {
   PaStreamParameters params{};
   uint8_t silence = 0;
   std::atomic<uint64_t> frameLimit{0};       // frames past it do not play (0: none)
-  std::function<void(WAVEHDR*)> reportDone;  // from the callback: a buffer came back
+  std::function<void(AudioBuffer*)> reportDone;  // from the callback: a buffer came back
 
   // The queue: the owner appends at the tail, the callback takes from the head. The callback
   // only tries the lock, so it never waits; the owner holds it to take buffers back.
-  std::array<WAVEHDR*, kSlots> queue{};
+  std::array<AudioBuffer*, kSlots> queue{};
   std::atomic<uint32_t> head{0};
   std::atomic<uint32_t> tail{0};
   std::mutex queueLock;

@@ -87,9 +87,9 @@ std::string PortAudioWaveOut::deviceName(uint32_t id) const {
   return id < names_.size() ? names_[id] : std::string();
 }
 
-std::string PortAudioWaveOut::errorText(MMRESULT code) const {
+std::string PortAudioWaveOut::errorText(DeviceError code) const {
   std::string text = QueuedWaveOut::errorText(code);
-  if (code == MMSYSERR_ERROR && !lastDetail_.empty()) text += " " + lastDetail_;
+  if (code == DeviceError::Failed && !lastDetail_.empty()) text += " " + lastDetail_;
   return text;
 }
 
@@ -98,73 +98,75 @@ void PortAudioWaveOut::setFrameLimit(uint64_t frames) {
   forEachOpenStream([frames](Stream& stream) { paStream(stream).frameLimit.store(frames); });
 }
 
-MMRESULT PortAudioWaveOut::fail(int paError) {
+DeviceError PortAudioWaveOut::fail(int paError) {
   lastDetail_ = Pa_GetErrorText(paError);
-  if (paError == paHostApiNotFound || paError == paNotInitialized) return MMSYSERR_NODRIVER;
-  if (paError == paInvalidDevice) return MMSYSERR_BADDEVICEID;
-  if (paError == paDeviceUnavailable) return MMSYSERR_ALLOCATED;
-  if (paError == paInsufficientMemory) return MMSYSERR_NOMEM;
+  if (paError == paHostApiNotFound || paError == paNotInitialized) return DeviceError::Unavailable;
+  if (paError == paInvalidDevice) return DeviceError::NoSuchDevice;
+  if (paError == paDeviceUnavailable) return DeviceError::InUse;
+  if (paError == paInsufficientMemory) return DeviceError::NoMemory;
   if (paError == paSampleFormatNotSupported || paError == paInvalidSampleRate ||
       paError == paInvalidChannelCount)
-    return WAVERR_BADFORMAT;
-  return MMSYSERR_ERROR;
+    return DeviceError::BadFormat;
+  return DeviceError::Failed;
 }
 
-std::shared_ptr<PortAudioStream> PortAudioWaveOut::sharedStream(HWAVEOUT handle) const {
+std::shared_ptr<PortAudioStream> PortAudioWaveOut::sharedStream(DeviceHandle handle) const {
   return std::static_pointer_cast<PortAudioStream>(shared(handle));
 }
 
 std::unique_ptr<QueuedWaveOut::Stream> PortAudioWaveOut::openStream(uint32_t deviceId,
-                                                                    const WAVEFORMATEX& format,
-                                                                    MMRESULT& result) {
+                                                                    const PcmFormat& format,
+                                                                    DeviceError& result) {
   if (!initialised_) {
-    result = MMSYSERR_NODRIVER;
+    result = DeviceError::Unavailable;
     return nullptr;
   }
   PaStreamParameters params{};
-  if (deviceId == WAVE_MAPPER) {
+  if (deviceId == kDefaultOutput) {
     params.device = paNoDevice;  // the keeper picks the default when it opens the stream
   } else if (deviceId < devices_.size()) {
     params.device = devices_[deviceId];
   } else {
-    result = MMSYSERR_BADDEVICEID;
+    result = DeviceError::NoSuchDevice;
     return nullptr;
   }
-  switch (format.wBitsPerSample) {
-    case 8:
+  // A resolution that does not fill its samples has no PortAudio format; float samples are
+  // for later.
+  if (!format.wholeSamples()) {
+    result = DeviceError::BadFormat;
+    return nullptr;
+  }
+  switch (format.sampleFormat) {
+    case SampleFormat::Unsigned8:
       params.sampleFormat = paUInt8;
       break;
-    case 16:
+    case SampleFormat::Signed16:
       params.sampleFormat = paInt16;
       break;
-    case 24:
+    case SampleFormat::Signed24:
       params.sampleFormat = paInt24;
       break;
-    default:
-      result = WAVERR_BADFORMAT;
+    case SampleFormat::Float32:
+      result = DeviceError::BadFormat;
       return nullptr;
   }
-  if (format.nBlockAlign != format.wBitsPerSample / 8 * format.nChannels) {
-    result = WAVERR_BADFORMAT;
-    return nullptr;
-  }
-  params.channelCount = format.nChannels;
+  params.channelCount = format.channels;
 
   auto state = std::make_unique<PortAudioStream>();
   PortAudioStream& s = *state;
   s.format = format;
-  s.silence = format.wBitsPerSample == 8 ? 0x80 : 0;
+  s.silence = format.sampleFormat == SampleFormat::Unsigned8 ? 0x80 : 0;
   s.params = params;
   s.frameLimit.store(frameLimit_);
-  s.reportDone = [this, &s](WAVEHDR* header) { bufferDone(s, header); };
+  s.reportDone = [this, &s](AudioBuffer* header) { bufferDone(s, header); };
   if (!keeper_) {
     PortAudioKeeper::Reports reports;
-    reports.lost = [this](HWAVEOUT handle) {
+    reports.lost = [this](DeviceHandle handle) {
       later([this, handle] {
         if (Stream* stream = findOpen(handle)) takeBack(paStream(*stream));
       });
     };
-    reports.closed = [this](HWAVEOUT handle) { later([this, handle] { closeOverdue(handle); }); };
+    reports.closed = [this](DeviceHandle handle) { later([this, handle] { closeOverdue(handle); }); };
     reports.listed = [this](std::vector<int> devices, std::vector<std::string> names) {
       later([this, devices = std::move(devices), names = std::move(names)] {
         devices_ = devices;
@@ -177,12 +179,12 @@ std::unique_ptr<QueuedWaveOut::Stream> PortAudioWaveOut::openStream(uint32_t dev
   return state;
 }
 
-MMRESULT PortAudioWaveOut::prepareBuffer(Stream& stream, WAVEHDR* header) {
+DeviceError PortAudioWaveOut::prepareBuffer(Stream& stream, AudioBuffer* header) {
   auto& s = paStream(stream);
-  const uint64_t frames = header->dwBufferLength / s.format.nBlockAlign;
+  const uint64_t frames = header->length / s.format.frameBytes();
   s.ringFrames += frames;
   s.longestBufferFrames = std::max(s.longestBufferFrames, frames);
-  return MMSYSERR_NOERROR;
+  return DeviceError::None;
 }
 
 void PortAudioWaveOut::askToStart(PortAudioStream& s) {
@@ -196,22 +198,22 @@ void PortAudioWaveOut::askToStart(PortAudioStream& s) {
   });
 }
 
-MMRESULT PortAudioWaveOut::submit(Stream& stream, WAVEHDR* header) {
+DeviceError PortAudioWaveOut::accept(Stream& stream, AudioBuffer* header) {
   auto& s = paStream(stream);
   if (s.lost.load()) {
-    if (s.unresponsive.load()) return MMSYSERR_NORESPONSE;
+    if (s.unresponsive.load()) return DeviceError::NoResponse;
     if (s.failure.load() != paNoError) return fail(s.failure.load());
     lastDetail_.clear();
-    return MMSYSERR_NODRIVER;
+    return DeviceError::Unavailable;
   }
   const uint32_t t = s.tail.load(std::memory_order_relaxed);
-  if (t - s.head.load(std::memory_order_acquire) >= PortAudioStream::kSlots) return MMSYSERR_NOMEM;
+  if (t - s.head.load(std::memory_order_acquire) >= PortAudioStream::kSlots) return DeviceError::NoMemory;
   if (t == s.head.load(std::memory_order_acquire)) s.waitingSinceNs.store(steadyNowNs());
   s.queue[t % PortAudioStream::kSlots] = header;
   s.tail.store(t + 1, std::memory_order_release);
   askToStart(s);
   if (!stallWatch_) watchStalls();
-  return MMSYSERR_NOERROR;
+  return DeviceError::None;
 }
 
 void PortAudioWaveOut::setHalted(Stream& stream, bool halted) {
@@ -286,7 +288,7 @@ bool PortAudioWaveOut::closeStream(Stream& stream) {
   return false;
 }
 
-void PortAudioWaveOut::closeOverdue(HWAVEOUT handle) {
+void PortAudioWaveOut::closeOverdue(DeviceHandle handle) {
   // Whichever comes first, the keeper's report or the deadline, ends the close.
   if (closeDeadlines_.erase(handle) != 0) closed(handle);
 }
@@ -297,7 +299,7 @@ void PortAudioWaveOut::cutDrain(Stream& stream) {
   closeOverdue(stream.handle);
 }
 
-double PortAudioWaveOut::outputLatency(HWAVEOUT handle) const {
+double PortAudioWaveOut::outputLatency(DeviceHandle handle) const {
   const Stream* s = findOpen(handle);
   return s != nullptr ? paStream(*s).outputLatency.load() : 0.0;
 }
@@ -306,7 +308,7 @@ uint64_t PortAudioWaveOut::framesPlayed(const Stream& stream) const {
   return paStream(stream).frames.load(std::memory_order_relaxed);
 }
 
-bool PortAudioWaveOut::queued(const Stream& stream, const WAVEHDR* header) const {
+bool PortAudioWaveOut::queued(const Stream& stream, const AudioBuffer* header) const {
   const auto& s = paStream(stream);
   const uint32_t tail = s.tail.load(std::memory_order_acquire);
   for (uint32_t h = s.head.load(std::memory_order_acquire); h != tail; ++h)

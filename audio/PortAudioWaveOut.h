@@ -38,30 +38,30 @@ class PortAudioWaveOut : public QueuedWaveOut {
 
   uint32_t deviceCount() const override { return static_cast<uint32_t>(devices_.size()); }
   std::string deviceName(uint32_t id) const override;
-  std::string errorText(MMRESULT code) const override;
+  std::string errorText(DeviceError code) const override;
   // False when PortAudio itself could not start; every open then fails.
   bool initialised() const { return initialised_; }
   // Frames past `frames` since the open are not played: the device holds its buffers and
   // plays silence (0: no limit).
   void setFrameLimit(uint64_t frames);
   // Seconds from the copy of a frame to its sound, for the open device `handle` (0 if unknown).
-  double outputLatency(HWAVEOUT handle) const;
+  double outputLatency(DeviceHandle handle) const;
 
  protected:
-  std::unique_ptr<Stream> openStream(uint32_t deviceId, const WAVEFORMATEX& format,
-                                     MMRESULT& result) override;
-  MMRESULT prepareBuffer(Stream& stream, WAVEHDR* header) override;
-  MMRESULT submit(Stream& stream, WAVEHDR* header) override;
+  std::unique_ptr<Stream> openStream(uint32_t deviceId, const PcmFormat& format,
+                                     DeviceError& result) override;
+  DeviceError prepareBuffer(Stream& stream, AudioBuffer* header) override;
+  DeviceError accept(Stream& stream, AudioBuffer* header) override;
   void setHalted(Stream& stream, bool halted) override;
   void returnAll(Stream& stream) override;
   bool closeStream(Stream& stream) override;
   void cutDrain(Stream& stream) override;
   uint64_t framesPlayed(const Stream& stream) const override;
-  bool queued(const Stream& stream, const WAVEHDR* header) const override;
+  bool queued(const Stream& stream, const AudioBuffer* header) const override;
 
  private:
-  MMRESULT fail(int paError);
-  std::shared_ptr<PortAudioStream> sharedStream(HWAVEOUT handle) const;
+  DeviceError fail(int paError);
+  std::shared_ptr<PortAudioStream> sharedStream(DeviceHandle handle) const;
   // Starts `stream` once the work under way on this thread (the rest of the ring handed over)
   // is done.
   void askToStart(PortAudioStream& stream);
@@ -71,7 +71,7 @@ class PortAudioWaveOut : public QueuedWaveOut {
   // and wakes again when the next one would be due.
   void watchStalls();
   // The close of `handle` that the keeper has not finished in time, or has finished now.
-  void closeOverdue(HWAVEOUT handle);
+  void closeOverdue(DeviceHandle handle);
 
   bool initialised_ = false;
   Devices started_ = Devices::Every;
@@ -80,7 +80,7 @@ class PortAudioWaveOut : public QueuedWaveOut {
   std::string lastDetail_;
   uint64_t frameLimit_ = 0;
   EventLoop::Handle stallWatch_;
-  std::map<HWAVEOUT, EventLoop::Handle> closeDeadlines_;  // closes the keeper finishes
+  std::map<DeviceHandle, EventLoop::Handle> closeDeadlines_;  // closes the keeper finishes
   std::unique_ptr<PortAudioKeeper> keeper_;               // from the first open
 };
 

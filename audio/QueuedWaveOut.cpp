@@ -27,20 +27,20 @@ void QueuedWaveOut::later(std::function<void()> task) {
   });
 }
 
-QueuedWaveOut::Stream* QueuedWaveOut::findOpen(HWAVEOUT handle) const {
+QueuedWaveOut::Stream* QueuedWaveOut::findOpen(DeviceHandle handle) const {
   const auto it = streams_.find(handle);
   return it != streams_.end() && it->second->open ? it->second.get() : nullptr;
 }
 
-std::shared_ptr<QueuedWaveOut::Stream> QueuedWaveOut::shared(HWAVEOUT handle) const {
+std::shared_ptr<QueuedWaveOut::Stream> QueuedWaveOut::shared(DeviceHandle handle) const {
   const auto it = streams_.find(handle);
   return it != streams_.end() ? it->second : nullptr;
 }
 
-void QueuedWaveOut::raise(HWAVEOUT handle, WaveMessage message, WAVEHDR* header) {
-  // The ring holds far more than the few notifications a ring of buffers can have in flight; a
-  // full ring would mean a lost notification, so wait for the consumer rather than drop one.
-  while (!ring_.push(Notification{handle, message, header})) usleep(100);
+void QueuedWaveOut::raise(DeviceHandle handle, DeviceEvent message, AudioBuffer* header) {
+  // Every notification was promised a place by the call that led to it, so the ring has room:
+  // the device's threads never wait here.
+  [[maybe_unused]] const bool stored = ring_.push(Notification{handle, message, header});
   raised_.fetch_add(1, std::memory_order_release);
   wake();
 }
@@ -52,9 +52,9 @@ void QueuedWaveOut::wake() {
   }
 }
 
-void QueuedWaveOut::bufferDone(Stream& stream, WAVEHDR* header) {
+void QueuedWaveOut::bufferDone(Stream& stream, AudioBuffer* header) {
   stream.outstanding.fetch_sub(1, std::memory_order_acq_rel);
-  raise(stream.handle, WaveMessage::Done, header);
+  raise(stream.handle, DeviceEvent::BufferDone, header);
 }
 
 void QueuedWaveOut::onWake() {
@@ -72,155 +72,161 @@ void QueuedWaveOut::deliverPending() {
   const uint64_t until = raised_.load(std::memory_order_acquire);
   while (delivered_ < until && ring_.pop(n)) {
     ++delivered_;
+    --promised_;
     const auto it = streams_.find(n.handle);
     if (it == streams_.end()) continue;
     // Held for the call: the callback may let its owner drop it while it handles this.
-    if (const std::shared_ptr<WaveCallback> callback = it->second->callback.lock()) {
+    if (const std::shared_ptr<DeviceListener> listener = it->second->listener.lock()) {
       // The header belongs to the callback's owner: once the callback is gone, so may it be.
-      if (n.message == WaveMessage::Done)
-        n.header->dwFlags = (n.header->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
-      callback->waveMessage(n.message, n.handle, n.header);
+      if (n.message == DeviceEvent::BufferDone)
+        n.header->flags = (n.header->flags & ~kBufferQueued) | kBufferDone;
+      listener->deviceEvent(n.message, n.handle, n.header);
     }
-    if (n.message == WaveMessage::Close) streams_.erase(n.handle);
+    if (n.message == DeviceEvent::Closed) streams_.erase(n.handle);
   }
   if (delivered_ < raised_.load(std::memory_order_acquire)) wake();
 }
 
-int QueuedWaveOut::outstanding(HWAVEOUT handle) const {
+int QueuedWaveOut::outstanding(DeviceHandle handle) const {
   const auto it = streams_.find(handle);
   return it == streams_.end() ? 0 : it->second->outstanding.load(std::memory_order_acquire);
 }
 
-MMRESULT QueuedWaveOut::open(HWAVEOUT* handle, uint32_t deviceId, const WAVEFORMATEX& format,
-                             std::weak_ptr<WaveCallback> callback, uintptr_t, uint32_t) {
-  if (handle == nullptr) return MMSYSERR_INVALPARAM;
-  if (format.wFormatTag != 1 || format.nChannels < 1 || format.nChannels > 2 ||
-      format.nSamplesPerSec == 0 || format.nBlockAlign == 0)
-    return WAVERR_BADFORMAT;
-  MMRESULT result = MMSYSERR_NOERROR;
+DeviceError QueuedWaveOut::open(DeviceHandle* handle, uint32_t deviceId, const PcmFormat& format,
+                                std::weak_ptr<DeviceListener> listener) {
+  if (handle == nullptr) return DeviceError::BadArgument;
+  // Float samples are for later; until then no device plays them.
+  if (format.sampleFormat == SampleFormat::Float32 || format.channels < 1 ||
+      format.channels > 2 || format.sampleRate == 0)
+    return DeviceError::BadFormat;
+  if (promised_ + 2 > kNotificationSlots) return DeviceError::NoMemory;
+  DeviceError result = DeviceError::None;
   std::shared_ptr<Stream> stream = openStream(deviceId, format, result);
-  if (!stream) return result != MMSYSERR_NOERROR ? result : MMSYSERR_ERROR;
+  if (!stream) return result != DeviceError::None ? result : DeviceError::Failed;
   stream->handle = nextHandle_++;
   stream->format = format;
-  stream->callback = std::move(callback);
+  stream->listener = std::move(listener);
+  promised_ += 2;
   *handle = stream->handle;
   streams_[stream->handle] = std::move(stream);
-  raise(*handle, WaveMessage::Open, nullptr);
-  return MMSYSERR_NOERROR;
+  raise(*handle, DeviceEvent::Opened, nullptr);
+  return DeviceError::None;
 }
 
-MMRESULT QueuedWaveOut::prepareHeader(HWAVEOUT handle, WAVEHDR* header, uint32_t size) {
+DeviceError QueuedWaveOut::prepare(DeviceHandle handle, AudioBuffer* header) {
   Stream* stream = findOpen(handle);
-  if (stream == nullptr) return MMSYSERR_INVALHANDLE;
-  if (header == nullptr || size < sizeof(WAVEHDR) || header->lpData == nullptr)
-    return MMSYSERR_INVALPARAM;
-  if (const MMRESULT r = prepareBuffer(*stream, header); r != MMSYSERR_NOERROR) return r;
-  header->dwFlags |= WHDR_PREPARED;
-  return MMSYSERR_NOERROR;
+  if (stream == nullptr) return DeviceError::NotOpen;
+  if (header == nullptr || header->data == nullptr)
+    return DeviceError::BadArgument;
+  if (const DeviceError r = prepareBuffer(*stream, header); r != DeviceError::None) return r;
+  header->flags |= kBufferPrepared;
+  return DeviceError::None;
 }
 
-MMRESULT QueuedWaveOut::write(HWAVEOUT handle, WAVEHDR* header, uint32_t size) {
+DeviceError QueuedWaveOut::submit(DeviceHandle handle, AudioBuffer* header) {
   Stream* stream = findOpen(handle);
-  if (stream == nullptr) return MMSYSERR_INVALHANDLE;
-  if (header == nullptr || size < sizeof(WAVEHDR) || header->lpData == nullptr)
-    return MMSYSERR_INVALPARAM;
-  if ((header->dwFlags & WHDR_PREPARED) == 0) return WAVERR_UNPREPARED;
-  if (queued(*stream, header)) return WAVERR_STILLPLAYING;
-  header->dwFlags = (header->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
+  if (stream == nullptr) return DeviceError::NotOpen;
+  if (header == nullptr || header->data == nullptr) return DeviceError::BadArgument;
+  if ((header->flags & kBufferPrepared) == 0) return DeviceError::NotPrepared;
+  if (queued(*stream, header)) return DeviceError::StillPlaying;
+  if (promised_ + 1 > kNotificationSlots) return DeviceError::NoMemory;
+  header->flags = (header->flags & ~kBufferDone) | kBufferQueued;
   stream->outstanding.fetch_add(1, std::memory_order_acq_rel);
-  const MMRESULT r = submit(*stream, header);
-  if (r != MMSYSERR_NOERROR) {
+  ++promised_;
+  const DeviceError r = accept(*stream, header);
+  if (r != DeviceError::None) {
     stream->outstanding.fetch_sub(1, std::memory_order_acq_rel);
-    header->dwFlags &= ~WHDR_INQUEUE;
+    --promised_;
+    header->flags &= ~kBufferQueued;
   }
   return r;
 }
 
-MMRESULT QueuedWaveOut::pause(HWAVEOUT handle) {
+DeviceError QueuedWaveOut::pause(DeviceHandle handle) {
   return halt(handle, true);
 }
 
-MMRESULT QueuedWaveOut::restart(HWAVEOUT handle) {
+DeviceError QueuedWaveOut::resume(DeviceHandle handle) {
   return halt(handle, false);
 }
 
-MMRESULT QueuedWaveOut::halt(HWAVEOUT handle, bool halted) {
+DeviceError QueuedWaveOut::halt(DeviceHandle handle, bool halted) {
   Stream* stream = findOpen(handle);
-  if (stream == nullptr) return MMSYSERR_INVALHANDLE;
+  if (stream == nullptr) return DeviceError::NotOpen;
   stream->halted = halted;
   setHalted(*stream, halted);
-  return MMSYSERR_NOERROR;
+  return DeviceError::None;
 }
 
-MMRESULT QueuedWaveOut::reset(HWAVEOUT handle) {
+DeviceError QueuedWaveOut::reset(DeviceHandle handle) {
   Stream* stream = findOpen(handle);
-  if (stream == nullptr) return MMSYSERR_INVALHANDLE;
+  if (stream == nullptr) return DeviceError::NotOpen;
   returnAll(*stream);
-  return MMSYSERR_NOERROR;
+  return DeviceError::None;
 }
 
-MMRESULT QueuedWaveOut::unprepareHeader(HWAVEOUT handle, WAVEHDR* header, uint32_t size) {
+DeviceError QueuedWaveOut::unprepare(DeviceHandle handle, AudioBuffer* header) {
   Stream* stream = findOpen(handle);
-  if (stream == nullptr) return MMSYSERR_INVALHANDLE;
-  if (header == nullptr || size < sizeof(WAVEHDR)) return MMSYSERR_INVALPARAM;
-  if (queued(*stream, header)) return WAVERR_STILLPLAYING;
-  header->dwFlags &= ~WHDR_PREPARED;
-  return MMSYSERR_NOERROR;
+  if (stream == nullptr) return DeviceError::NotOpen;
+  if (header == nullptr) return DeviceError::BadArgument;
+  if (queued(*stream, header)) return DeviceError::StillPlaying;
+  header->flags &= ~kBufferPrepared;
+  return DeviceError::None;
 }
 
-MMRESULT QueuedWaveOut::close(HWAVEOUT handle) {
+DeviceError QueuedWaveOut::close(DeviceHandle handle) {
   Stream* stream = findOpen(handle);
-  if (stream == nullptr) return MMSYSERR_INVALHANDLE;
-  if (stream->outstanding.load(std::memory_order_acquire) > 0) return WAVERR_STILLPLAYING;
+  if (stream == nullptr) return DeviceError::NotOpen;
+  if (stream->outstanding.load(std::memory_order_acquire) > 0) return DeviceError::StillPlaying;
   stream->open = false;
   if (closeStream(*stream)) closed(handle);
-  return MMSYSERR_NOERROR;
+  return DeviceError::None;
 }
 
-void QueuedWaveOut::closed(HWAVEOUT handle) {
-  raise(handle, WaveMessage::Close, nullptr);
+void QueuedWaveOut::closed(DeviceHandle handle) {
+  raise(handle, DeviceEvent::Closed, nullptr);
 }
 
-void QueuedWaveOut::cutClose(HWAVEOUT handle) {
+void QueuedWaveOut::cutClose(DeviceHandle handle) {
   const auto it = streams_.find(handle);
   if (it != streams_.end() && !it->second->open) cutDrain(*it->second);
 }
 
-MMRESULT QueuedWaveOut::position(HWAVEOUT handle, uint64_t& frames) {
+DeviceError QueuedWaveOut::position(DeviceHandle handle, uint64_t& frames) {
   Stream* stream = findOpen(handle);
-  if (stream == nullptr) return MMSYSERR_INVALHANDLE;
+  if (stream == nullptr) return DeviceError::NotOpen;
   frames = framesPlayed(*stream);
-  return MMSYSERR_NOERROR;
+  return DeviceError::None;
 }
 
-std::string standardErrorText(MMRESULT code) {
+std::string standardErrorText(DeviceError code) {
   switch (code) {
-    case MMSYSERR_NOERROR:
+    case DeviceError::None:
       return "The command completed successfully.";
-    case MMSYSERR_ERROR:
+    case DeviceError::Failed:
       return "An unspecified error occurred.";
-    case MMSYSERR_BADDEVICEID:
+    case DeviceError::NoSuchDevice:
       return "The device identifier is out of range.";
-    case MMSYSERR_ALLOCATED:
+    case DeviceError::InUse:
       return "The device is already in use by another program.";
-    case MMSYSERR_INVALHANDLE:
+    case DeviceError::NotOpen:
       return "The device handle is not valid.";
-    case MMSYSERR_NODRIVER:
+    case DeviceError::Unavailable:
       return "The sound device is not available: it is missing or has gone away.";
-    case MMSYSERR_NOMEM:
+    case DeviceError::NoMemory:
       return "There is not enough memory for the sound device.";
-    case MMSYSERR_INVALPARAM:
+    case DeviceError::BadArgument:
       return "An invalid parameter was passed to the sound device.";
-    case WAVERR_BADFORMAT:
+    case DeviceError::BadFormat:
       return "The sound device does not support this sample format.";
-    case WAVERR_STILLPLAYING:
+    case DeviceError::StillPlaying:
       return "A buffer is still playing.";
-    case WAVERR_UNPREPARED:
+    case DeviceError::NotPrepared:
       return "The buffer has not been prepared.";
-    case MMSYSERR_NORESPONSE:
+    case DeviceError::NoResponse:
       return "The sound device is not available: the sound server does not respond.";
     default:
-      return "Unknown sound device error " + std::to_string(code) + ".";
+      return "Unknown sound device error " + std::to_string(static_cast<uint32_t>(code)) + ".";
   }
 }
 

@@ -8,7 +8,7 @@
 
 #include "EventLoop.h"
 #include "NotificationRing.h"
-#include "WaveOut.h"
+#include "OutputDevice.h"
 
 namespace quor::audio {
 
@@ -19,39 +19,42 @@ constexpr uint64_t framesWithinLimit(uint64_t played, uint64_t limit, uint64_t f
   return played >= limit ? 0 : std::min(frames, limit - played);
 }
 
-// The rules that every wave-out implementation shares: handles, header checks, the refusal to
-// close while buffers are out, and the notification queue. A device thread reports a buffer
-// back through bufferDone, which neither locks nor allocates; an eventfd wakes the event loop of
-// the thread that created the device, which delivers the notifications in the order they were
-// raised.
-class QueuedWaveOut : public WaveOutDevice {
+// What every output device shares: handles, buffer checks, the refusal to close while buffers
+// are out, and the notification queue of OutputDevice's thread rules. A device thread reports a
+// buffer back through bufferDone, which neither locks nor allocates nor waits; an eventfd wakes
+// the owner's event loop.
+class QueuedWaveOut : public OutputDevice {
  public:
   QueuedWaveOut();
   ~QueuedWaveOut() override;
   QueuedWaveOut(const QueuedWaveOut&) = delete;
   QueuedWaveOut& operator=(const QueuedWaveOut&) = delete;
 
-  MMRESULT open(HWAVEOUT* handle, uint32_t deviceId, const WAVEFORMATEX& format,
-                std::weak_ptr<WaveCallback> callback, uintptr_t instance, uint32_t flags) override;
-  MMRESULT prepareHeader(HWAVEOUT handle, WAVEHDR* header, uint32_t size) override;
-  MMRESULT write(HWAVEOUT handle, WAVEHDR* header, uint32_t size) override;
-  MMRESULT pause(HWAVEOUT handle) override;
-  MMRESULT restart(HWAVEOUT handle) override;
-  MMRESULT reset(HWAVEOUT handle) override;
-  MMRESULT unprepareHeader(HWAVEOUT handle, WAVEHDR* header, uint32_t size) override;
-  MMRESULT close(HWAVEOUT handle) override;
-  void cutClose(HWAVEOUT handle) override;
-  MMRESULT position(HWAVEOUT handle, uint64_t& frames) override;
-  std::string errorText(MMRESULT code) const override { return standardErrorText(code); }
+  // Beyond the notifications that the queue has room for, an open or a submit is refused with
+  // NoMemory: a ring of a few buffers never comes near it.
+  static constexpr int kNotificationSlots = 1024;
+
+  DeviceError open(DeviceHandle* handle, uint32_t deviceId, const PcmFormat& format,
+                   std::weak_ptr<DeviceListener> listener) override;
+  DeviceError prepare(DeviceHandle handle, AudioBuffer* buffer) override;
+  DeviceError submit(DeviceHandle handle, AudioBuffer* buffer) override;
+  DeviceError pause(DeviceHandle handle) override;
+  DeviceError resume(DeviceHandle handle) override;
+  DeviceError reset(DeviceHandle handle) override;
+  DeviceError unprepare(DeviceHandle handle, AudioBuffer* buffer) override;
+  DeviceError close(DeviceHandle handle) override;
+  void cutClose(DeviceHandle handle) override;
+  DeviceError position(DeviceHandle handle, uint64_t& frames) override;
+  std::string errorText(DeviceError code) const override { return standardErrorText(code); }
   void deliverPending() override;
-  int outstanding(HWAVEOUT handle) const override;
+  int outstanding(DeviceHandle handle) const override;
 
   // One open device. Implementations derive their own state from it.
   struct Stream {
     virtual ~Stream() = default;
-    HWAVEOUT handle = 0;
-    WAVEFORMATEX format;
-    std::weak_ptr<WaveCallback> callback;
+    DeviceHandle handle = 0;
+    PcmFormat format;
+    std::weak_ptr<DeviceListener> listener;
     bool open = true;
     bool halted = false;
     std::atomic<int> outstanding{0};
@@ -59,11 +62,11 @@ class QueuedWaveOut : public WaveOutDevice {
 
  protected:
   // Creates the device for `format`; null with `result` set when it cannot.
-  virtual std::unique_ptr<Stream> openStream(uint32_t deviceId, const WAVEFORMATEX& format,
-                                             MMRESULT& result) = 0;
-  virtual MMRESULT prepareBuffer(Stream&, WAVEHDR*) { return MMSYSERR_NOERROR; }
+  virtual std::unique_ptr<Stream> openStream(uint32_t deviceId, const PcmFormat& format,
+                                             DeviceError& result) = 0;
+  virtual DeviceError prepareBuffer(Stream&, AudioBuffer*) { return DeviceError::None; }
   // Appends a buffer to the play queue; on an error the buffer is not taken.
-  virtual MMRESULT submit(Stream& stream, WAVEHDR* header) = 0;
+  virtual DeviceError accept(Stream& stream, AudioBuffer* header) = 0;
   virtual void setHalted(Stream& stream, bool halted) = 0;
   // Stops at once; every queued buffer comes back through bufferDone, in queue order.
   virtual void returnAll(Stream& stream) = 0;
@@ -74,16 +77,16 @@ class QueuedWaveOut : public WaveOutDevice {
   virtual void cutDrain(Stream&) {}
   virtual uint64_t framesPlayed(const Stream& stream) const = 0;
   // Whether a buffer is still in the play queue of `stream`.
-  virtual bool queued(const Stream& stream, const WAVEHDR* header) const = 0;
+  virtual bool queued(const Stream& stream, const AudioBuffer* header) const = 0;
 
   // From any thread: `header` has played or been returned.
-  void bufferDone(Stream& stream, WAVEHDR* header);
+  void bufferDone(Stream& stream, AudioBuffer* header);
   // From any thread: the device of `handle`, whose closeStream answered false, is closed.
-  void closed(HWAVEOUT handle);
+  void closed(DeviceHandle handle);
   // The open device of `handle`, or null.
-  Stream* findOpen(HWAVEOUT handle) const;
+  Stream* findOpen(DeviceHandle handle) const;
   // The device of `handle`, open or closing, for a thread that has to hold it beyond its Close.
-  std::shared_ptr<Stream> shared(HWAVEOUT handle) const;
+  std::shared_ptr<Stream> shared(DeviceHandle handle) const;
   // The event loop of the owning thread.
   EventLoop& loop() const { return loop_; }
   // From any thread: runs `task` on the owning thread once the work under way there is done,
@@ -103,27 +106,31 @@ class QueuedWaveOut : public WaveOutDevice {
 
  private:
   // Pause and restart: the flag the device reads, and the device halted or resumed.
-  MMRESULT halt(HWAVEOUT handle, bool halted);
+  DeviceError halt(DeviceHandle handle, bool halted);
   struct Notification {
-    HWAVEOUT handle;
-    WaveMessage message;
-    WAVEHDR* header;
+    DeviceHandle handle;
+    DeviceEvent message;
+    AudioBuffer* header;
   };
 
-  void raise(HWAVEOUT handle, WaveMessage message, WAVEHDR* header);
+  void raise(DeviceHandle handle, DeviceEvent message, AudioBuffer* header);
   void onWake();
 
   void wake();
 
-  NotificationRing<Notification, 1024> ring_;
+  NotificationRing<Notification, kNotificationSlots> ring_;
+  // Notifications that calls so far have led to and that have not been delivered: each open
+  // holds two (Opened, Closed), each submit one (its BufferDone). Owner thread only. While it
+  // stays within the ring, no push can find the ring full.
+  int promised_ = 0;
   std::atomic<uint64_t> raised_{0};  // notifications pushed so far
   uint64_t delivered_ = 0;           // owning thread only
   EventLoop& loop_;
   int wakeFd_ = -1;
   EventLoop::Handle wakeWatch_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // what `later` tasks look at
-  std::map<HWAVEOUT, std::shared_ptr<Stream>> streams_;  // open, or closed and not yet reported
-  HWAVEOUT nextHandle_ = 1;
+  std::map<DeviceHandle, std::shared_ptr<Stream>> streams_;  // open, or closed and not yet reported
+  DeviceHandle nextHandle_ = 1;
 };
 
 }  // namespace quor::audio

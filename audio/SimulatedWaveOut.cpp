@@ -12,28 +12,28 @@ std::string SimulatedWaveOut::deviceName(uint32_t id) const {
   return id < devices_.size() ? devices_[id].substr(0, 31) : std::string();
 }
 
-MMRESULT SimulatedWaveOut::take(Refusal& refusal) {
-  if (refusal.accepted < 0) return MMSYSERR_NOERROR;
-  if (refusal.accepted-- > 0) return MMSYSERR_NOERROR;
-  const MMRESULT code = refusal.code;
+DeviceError SimulatedWaveOut::take(Refusal& refusal) {
+  if (refusal.accepted < 0) return DeviceError::None;
+  if (refusal.accepted-- > 0) return DeviceError::None;
+  const DeviceError code = refusal.code;
   refusal = Refusal{};
   return code;
 }
 
 std::unique_ptr<QueuedWaveOut::Stream> SimulatedWaveOut::openStream(uint32_t deviceId,
-                                                                    const WAVEFORMATEX& format,
-                                                                    MMRESULT& result) {
-  if (openRefusal_ != MMSYSERR_NOERROR) {
+                                                                    const PcmFormat& format,
+                                                                    DeviceError& result) {
+  if (openRefusal_ != DeviceError::None) {
     result = openRefusal_;
-    openRefusal_ = MMSYSERR_NOERROR;
+    openRefusal_ = DeviceError::None;
     return nullptr;
   }
   if (devices_.empty()) {
-    result = MMSYSERR_NODRIVER;
+    result = DeviceError::Unavailable;
     return nullptr;
   }
-  if (deviceId != WAVE_MAPPER && deviceId >= devices_.size()) {
-    result = MMSYSERR_BADDEVICEID;
+  if (deviceId != kDefaultOutput && deviceId >= devices_.size()) {
+    result = DeviceError::NoSuchDevice;
     return nullptr;
   }
   lastDevice_ = deviceId;
@@ -42,26 +42,26 @@ std::unique_ptr<QueuedWaveOut::Stream> SimulatedWaveOut::openStream(uint32_t dev
   return std::make_unique<SimStream>();
 }
 
-MMRESULT SimulatedWaveOut::prepareBuffer(Stream&, WAVEHDR*) {
+DeviceError SimulatedWaveOut::prepareBuffer(Stream&, AudioBuffer*) {
   return take(prepareRefusal_);
 }
 
-MMRESULT SimulatedWaveOut::submit(Stream& stream, WAVEHDR* header) {
-  if (const MMRESULT r = take(writeRefusal_); r != MMSYSERR_NOERROR) return r;
+DeviceError SimulatedWaveOut::accept(Stream& stream, AudioBuffer* header) {
+  if (const DeviceError r = take(writeRefusal_); r != DeviceError::None) return r;
   static_cast<SimStream&>(stream).queue.push_back(header);
-  return MMSYSERR_NOERROR;
+  return DeviceError::None;
 }
 
-MMRESULT SimulatedWaveOut::close(HWAVEOUT handle) {
-  const MMRESULT r = QueuedWaveOut::close(handle);
-  if (r == WAVERR_STILLPLAYING) ++refusedCloses_;
+DeviceError SimulatedWaveOut::close(DeviceHandle handle) {
+  const DeviceError r = QueuedWaveOut::close(handle);
+  if (r == DeviceError::StillPlaying) ++refusedCloses_;
   return r;
 }
 
 void SimulatedWaveOut::returnAll(Stream& stream) {
   auto& s = static_cast<SimStream&>(stream);
   while (!s.queue.empty()) {
-    WAVEHDR* header = s.queue.front();
+    AudioBuffer* header = s.queue.front();
     s.queue.pop_front();
     ++buffersReset_;
     bufferDone(s, header);
@@ -95,16 +95,16 @@ void SimulatedWaveOut::advance(uint32_t frames) {
     auto& s = static_cast<SimStream&>(stream);
     uint32_t left = frames;
     while (!s.halted && left > 0 && !s.queue.empty()) {
-      WAVEHDR* header = s.queue.front();
-      const uint32_t align = s.format.nBlockAlign;
-      const uint32_t framesLeft = (header->dwBufferLength - s.offset + align - 1) / align;
+      AudioBuffer* header = s.queue.front();
+      const uint32_t align = s.format.frameBytes();
+      const uint32_t framesLeft = (header->length - s.offset + align - 1) / align;
       const uint32_t now = std::min(left, framesLeft);
-      const uint32_t bytes = std::min(now * align, header->dwBufferLength - s.offset);
-      played_.insert(played_.end(), header->lpData + s.offset, header->lpData + s.offset + bytes);
+      const uint32_t bytes = std::min(now * align, header->length - s.offset);
+      played_.insert(played_.end(), header->data + s.offset, header->data + s.offset + bytes);
       s.offset += bytes;
       s.frames += now;
       left -= now;
-      if (s.offset >= header->dwBufferLength) {
+      if (s.offset >= header->length) {
         s.queue.pop_front();
         s.offset = 0;
         ++buffersPlayed_;
@@ -122,7 +122,7 @@ uint64_t SimulatedWaveOut::framesPlayed(const Stream& stream) const {
   return static_cast<const SimStream&>(stream).frames;
 }
 
-bool SimulatedWaveOut::queued(const Stream& stream, const WAVEHDR* header) const {
+bool SimulatedWaveOut::queued(const Stream& stream, const AudioBuffer* header) const {
   const auto& q = static_cast<const SimStream&>(stream).queue;
   return std::find(q.begin(), q.end(), header) != q.end();
 }

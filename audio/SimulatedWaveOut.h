@@ -16,11 +16,11 @@ class SimulatedWaveOut : public QueuedWaveOut {
 
   void setDevices(std::vector<std::string> devices) { devices_ = std::move(devices); }
   // The next open fails with `code`.
-  void refuseNextOpen(MMRESULT code) { openRefusal_ = code; }
+  void refuseNextOpen(DeviceError code) { openRefusal_ = code; }
   // The prepare (or write) call that comes after `accepted` more successful ones fails with
   // `code`, once.
-  void refusePrepare(int accepted, MMRESULT code) { prepareRefusal_ = {accepted, code}; }
-  void refuseWrite(int accepted, MMRESULT code) { writeRefusal_ = {accepted, code}; }
+  void refusePrepare(int accepted, DeviceError code) { prepareRefusal_ = {accepted, code}; }
+  void refuseWrite(int accepted, DeviceError code) { writeRefusal_ = {accepted, code}; }
 
   // A device that is closed goes on playing this many frames of what it took before its Close
   // follows, as a real one plays out its own buffer (0, the start value: it closes at once).
@@ -41,47 +41,47 @@ class SimulatedWaveOut : public QueuedWaveOut {
   int buffersPlayed() const { return buffersPlayed_; }
   int buffersReturnedByReset() const { return buffersReset_; }
   uint32_t lastOpenedDevice() const { return lastDevice_; }
-  const WAVEFORMATEX& lastFormat() const { return lastFormat_; }
+  const PcmFormat& lastFormat() const { return lastFormat_; }
   int openCount() const { return opens_; }
   int refusedCloses() const { return refusedCloses_; }
 
   uint32_t deviceCount() const override { return static_cast<uint32_t>(devices_.size()); }
   std::string deviceName(uint32_t id) const override;
-  MMRESULT close(HWAVEOUT handle) override;
+  DeviceError close(DeviceHandle handle) override;
 
  protected:
-  std::unique_ptr<Stream> openStream(uint32_t deviceId, const WAVEFORMATEX& format,
-                                     MMRESULT& result) override;
-  MMRESULT prepareBuffer(Stream& stream, WAVEHDR* header) override;
-  MMRESULT submit(Stream& stream, WAVEHDR* header) override;
+  std::unique_ptr<Stream> openStream(uint32_t deviceId, const PcmFormat& format,
+                                     DeviceError& result) override;
+  DeviceError prepareBuffer(Stream& stream, AudioBuffer* header) override;
+  DeviceError accept(Stream& stream, AudioBuffer* header) override;
   void setHalted(Stream&, bool) override {}
   void returnAll(Stream& stream) override;
   bool closeStream(Stream& stream) override;
   void cutDrain(Stream& stream) override;
   uint64_t framesPlayed(const Stream& stream) const override;
-  bool queued(const Stream& stream, const WAVEHDR* header) const override;
+  bool queued(const Stream& stream, const AudioBuffer* header) const override;
 
  private:
   struct Refusal {
     int accepted = -1;  // -1: none scripted
-    MMRESULT code = MMSYSERR_NOERROR;
+    DeviceError code = DeviceError::None;
   };
   struct SimStream : Stream {
-    std::deque<WAVEHDR*> queue;
+    std::deque<AudioBuffer*> queue;
     uint32_t offset = 0;  // bytes of the front buffer already played
     uint64_t frames = 0;
     uint32_t playingOut = 0;  // frames still to play after the close
   };
-  static MMRESULT take(Refusal& refusal);
+  static DeviceError take(Refusal& refusal);
 
   std::vector<std::string> devices_;
-  MMRESULT openRefusal_ = MMSYSERR_NOERROR;
+  DeviceError openRefusal_ = DeviceError::None;
   Refusal prepareRefusal_, writeRefusal_;
   std::vector<uint8_t> played_;
   int buffersPlayed_ = 0;
   int buffersReset_ = 0;
   uint32_t lastDevice_ = 0;
-  WAVEFORMATEX lastFormat_;
+  PcmFormat lastFormat_;
   int opens_ = 0;
   int refusedCloses_ = 0;
   uint32_t playOut_ = 0;

@@ -135,12 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Listing before = listing(root);
 
   quor::audio::FileWaveOut file(target.string());
-  quor::audio::WAVEFORMATEX format;
-  format.nChannels = 1;
-  format.nSamplesPerSec = 11025;
-  format.wBitsPerSample = eightBit ? 8 : 16;
-  format.nBlockAlign = eightBit ? 1 : 2;
-  format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
+  const quor::audio::PcmFormat format = quor::audio::pcmFormat(11025, 1, eightBit ? 8 : 16);
   std::string error;
   const bool prepared = file.prepare(error);
   const bool notAFile = typeBefore != 0 && typeBefore != S_IFREG && typeBefore != S_IFLNK;
@@ -165,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fs::path holder = !link ? target : existing == Existing::LinkToFile ? real : root / "dangling.wav";
   const std::string wav = fileBytes(holder);
   // A data chunk of an odd length is padded to an even one, as RIFF chunks are.
-  const uint64_t dataBytes = frames * format.nBlockAlign;
+  const uint64_t dataBytes = frames * format.frameBytes();
   require(wav.size() == 44 + dataBytes + dataBytes % 2, "the file is not the frames rendered");
   require(wav.compare(0, 4, "RIFF") == 0 && wav.compare(8, 4, "WAVE") == 0, "no WAV header");
   if ((existing == Existing::File || existing == Existing::LinkToFile) && made) {

@@ -32,47 +32,46 @@ using fuzz::require;
 constexpr size_t kMaxBufferBytes = 4096;
 constexpr int kMaxSteps = 64;
 
-class IgnoredNotifications : public WaveCallback {
+class IgnoredNotifications : public DeviceListener {
  public:
-  void waveMessage(WaveMessage, HWAVEOUT, WAVEHDR*) override {}
+  void deviceEvent(DeviceEvent, DeviceHandle, AudioBuffer*) override {}
 };
 
 struct Buffer {
   std::vector<uint8_t> data;
-  WAVEHDR header;
+  AudioBuffer header;
 };
 
-WAVEFORMATEX formatFrom(FuzzedDataProvider& input) {
+PcmFormat formatFrom(FuzzedDataProvider& input) {
   static constexpr uint32_t kRates[] = {11025, 22050, 44100, 48000, 96000, 1, 655350};
   static constexpr uint16_t kBits[] = {8, 16, 24, 0, 12, 32};
-  WAVEFORMATEX format;
-  format.nChannels = input.ConsumeBool() ? 1 : input.ConsumeIntegralInRange<uint16_t>(0, 3);
-  format.wBitsPerSample = input.PickValueInArray(kBits);
-  format.nSamplesPerSec =
+  PcmFormat format;
+  format.channels = input.ConsumeBool() ? 1 : input.ConsumeIntegralInRange<uint16_t>(0, 3);
+  format.bitsPerSample = input.PickValueInArray(kBits);
+  format.sampleRate =
       input.ConsumeBool() ? input.PickValueInArray(kRates) : input.ConsumeIntegral<uint32_t>();
-  format.nBlockAlign = static_cast<uint16_t>(format.wBitsPerSample / 8 * format.nChannels);
+  format.sampleFormat = sampleFormatForBits(format.bitsPerSample);
   if (input.ConsumeProbability<float>() < 0.05f)
-    format.nBlockAlign = input.ConsumeIntegral<uint16_t>();
-  format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
+    format.sampleFormat = static_cast<SampleFormat>(input.ConsumeIntegralInRange<int>(0, 3));
   return format;
 }
 
 // A format the writer must take: PCM of 8, 16 or 24 bits, mono or stereo, its frame size
 // right, at a rate a WAV file holds.
-bool usual(const WAVEFORMATEX& f) {
-  const bool bits = f.wBitsPerSample == 8 || f.wBitsPerSample == 16 || f.wBitsPerSample == 24;
-  return bits && (f.nChannels == 1 || f.nChannels == 2) &&
-         f.nBlockAlign == f.wBitsPerSample / 8 * f.nChannels && f.nSamplesPerSec >= 1 &&
-         f.nSamplesPerSec <= 655350;
+bool usual(const PcmFormat& f) {
+  const bool bits = f.bitsPerSample == 8 || f.bitsPerSample == 16 || f.bitsPerSample == 24;
+  return bits && (f.channels == 1 || f.channels == 2) &&
+         f.wholeSamples() && f.sampleRate >= 1 &&
+         f.sampleRate <= 655350;
 }
 
-bool sameFormat(const WAVEFORMATEX& a, const WAVEFORMATEX& b) {
-  return a.nChannels == b.nChannels && a.wBitsPerSample == b.wBitsPerSample &&
-         a.nSamplesPerSec == b.nSamplesPerSec && a.nBlockAlign == b.nBlockAlign;
+bool sameFormat(const PcmFormat& a, const PcmFormat& b) {
+  return a.channels == b.channels && a.bitsPerSample == b.bitsPerSample &&
+         a.sampleRate == b.sampleRate && a.sampleFormat == b.sampleFormat;
 }
 
-int subformatOf(const WAVEFORMATEX& format) {
-  switch (format.wBitsPerSample) {
+int subformatOf(const PcmFormat& format) {
+  switch (format.bitsPerSample) {
     case 8:
       return SF_FORMAT_PCM_U8;
     case 16:
@@ -84,14 +83,14 @@ int subformatOf(const WAVEFORMATEX& format) {
 
 // What the file must hold: its format and its bytes, as the writes so far made them.
 struct ExpectedFile {
-  WAVEFORMATEX format;
+  PcmFormat format;
   std::vector<uint8_t> bytes;
   uint64_t limit = 0;
 
-  uint64_t frames() const { return bytes.size() / format.nBlockAlign; }
+  uint64_t frames() const { return bytes.size() / format.frameBytes(); }
   // Whole frames of `count` more, up to the limit; returns how many were taken.
   uint64_t append(const uint8_t* data, uint64_t count) {
-    const uint64_t align = format.nBlockAlign;
+    const uint64_t align = format.frameBytes();
     const uint64_t taken = framesWithinLimit(frames(), limit, count);
     bytes.insert(bytes.end(), data, data + taken * align);
     return taken;
@@ -102,10 +101,10 @@ void requireFileHolds(const std::string& path, const ExpectedFile& expected) {
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   require(file != nullptr, "the committed file reads as sound");
-  const WAVEFORMATEX& f = expected.format;
+  const PcmFormat& f = expected.format;
   require(info.format == (SF_FORMAT_WAV | subformatOf(f)), "the file is a PCM WAV file");
-  require(info.channels == f.nChannels, "the file has the channels written");
-  require(static_cast<uint32_t>(info.samplerate) == f.nSamplesPerSec,
+  require(info.channels == f.channels, "the file has the channels written");
+  require(static_cast<uint32_t>(info.samplerate) == f.sampleRate,
           "the file has the rate written");
   require(static_cast<uint64_t>(info.frames) == expected.frames(),
           "the file has as many frames as were written");
@@ -151,7 +150,7 @@ class Writer {
       requirePosition();
     }
     if (handle_ != 0) {
-      require(device_.reset(handle_) == MMSYSERR_NOERROR, "a reset of an open device works");
+      require(device_.reset(handle_) == DeviceError::None, "a reset of an open device works");
       held_.clear();
       close();
     }
@@ -181,7 +180,7 @@ class Writer {
         break;
       case 4:
         if (handle_ != 0) {
-          device_.restart(handle_);
+          device_.resume(handle_);
           halted_ = false;
           for (const Buffer* held : held_) played(*held);
           held_.clear();
@@ -204,27 +203,27 @@ class Writer {
   }
 
   void open(bool oneFile) {
-    const WAVEFORMATEX format = input_.ConsumeBool() ? fileFormat_ : formatFrom(input_);
-    HWAVEOUT handle = 0;
-    const MMRESULT result = device_.open(&handle, WAVE_MAPPER, format, callback_, 0, 0);
+    const PcmFormat format = input_.ConsumeBool() ? fileFormat_ : formatFrom(input_);
+    DeviceHandle handle = 0;
+    const DeviceError result = device_.open(&handle, kDefaultOutput, format, callback_);
     if (handle_ != 0) {
-      require(result != MMSYSERR_NOERROR, "one device at a time");
+      require(result != DeviceError::None, "one device at a time");
       return;
     }
     if (oneFile) {
       const bool fits = begun_ && sameFormat(format, fileFormat_);
-      require(result != MMSYSERR_NOERROR || fits, "a device adds to its file only in its format");
-      require(result == MMSYSERR_NOERROR || !fits, "a device of the file's format opens");
+      require(result != DeviceError::None || fits, "a device adds to its file only in its format");
+      require(result == DeviceError::None || !fits, "a device of the file's format opens");
     } else {
-      require(result == MMSYSERR_NOERROR || !usual(format), "a device of a usual format opens");
-      if (result == MMSYSERR_NOERROR) {
+      require(result == DeviceError::None || !usual(format), "a device of a usual format opens");
+      if (result == DeviceError::None) {
         // Each device of its own starts the file afresh.
         expected_ = ExpectedFile{format, {}, expected_.limit};
         hasFile_ = true;
         closedOne_ = false;
       }
     }
-    if (result != MMSYSERR_NOERROR) return;
+    if (result != DeviceError::None) return;
     handle_ = handle;
     halted_ = false;
     streamFrames_ = 0;
@@ -236,11 +235,11 @@ class Writer {
     buffer.data =
         input_.ConsumeBytes<uint8_t>(input_.ConsumeIntegralInRange<size_t>(1, kMaxBufferBytes));
     if (buffer.data.empty()) buffer.data.push_back(0);
-    buffer.header.lpData = buffer.data.data();
-    buffer.header.dwBufferLength = static_cast<uint32_t>(buffer.data.size());
-    require(device_.prepareHeader(handle_, &buffer.header, sizeof(WAVEHDR)) == MMSYSERR_NOERROR,
+    buffer.header.data = buffer.data.data();
+    buffer.header.length = static_cast<uint32_t>(buffer.data.size());
+    require(device_.prepare(handle_, &buffer.header) == DeviceError::None,
             "a buffer of an open device prepares");
-    require(device_.write(handle_, &buffer.header, sizeof(WAVEHDR)) == MMSYSERR_NOERROR,
+    require(device_.submit(handle_, &buffer.header) == DeviceError::None,
             "a prepared buffer is taken");
     if (halted_) {
       held_.push_back(&buffer);
@@ -251,16 +250,16 @@ class Writer {
 
   void played(const Buffer& buffer) {
     streamFrames_ +=
-        expected_.append(buffer.data.data(), buffer.data.size() / expected_.format.nBlockAlign);
+        expected_.append(buffer.data.data(), buffer.data.size() / expected_.format.frameBytes());
   }
 
   void close() {
     if (handle_ == 0) return;
     if (!held_.empty()) {
-      require(device_.close(handle_) == WAVERR_STILLPLAYING, "no close while buffers are out");
+      require(device_.close(handle_) == DeviceError::StillPlaying, "no close while buffers are out");
       return;
     }
-    require(device_.close(handle_) == MMSYSERR_NOERROR, "a device without buffers out closes");
+    require(device_.close(handle_) == DeviceError::None, "a device without buffers out closes");
     handle_ = 0;
     closedOne_ = true;
   }
@@ -273,26 +272,26 @@ class Writer {
     require(added == allowed, "silence comes between the devices of one file");
     require(added || !error.empty(), "silence that cannot come says why");
     if (!added) return;
-    const uint8_t zero = expected_.format.wBitsPerSample == 8 ? 128 : 0;
-    const std::vector<uint8_t> quiet(frames * expected_.format.nBlockAlign, zero);
+    const uint8_t zero = expected_.format.bitsPerSample == 8 ? 128 : 0;
+    const std::vector<uint8_t> quiet(frames * expected_.format.frameBytes(), zero);
     expected_.append(quiet.data(), frames);
   }
 
   void requirePosition() {
     if (handle_ == 0) return;
     uint64_t frames = 0;
-    require(device_.position(handle_, frames) == MMSYSERR_NOERROR, "an open device has a position");
+    require(device_.position(handle_, frames) == DeviceError::None, "an open device has a position");
     require(frames == streamFrames_, "the position counts the frames the device wrote");
   }
 
   FuzzedDataProvider& input_;
   FileWaveOut device_;
-  std::shared_ptr<WaveCallback> callback_ = std::make_shared<IgnoredNotifications>();
+  std::shared_ptr<DeviceListener> callback_ = std::make_shared<IgnoredNotifications>();
   std::deque<Buffer> buffers_;       // kept until the device has let go of them all
   std::vector<const Buffer*> held_;  // written while paused
-  WAVEFORMATEX fileFormat_;
+  PcmFormat fileFormat_;
   ExpectedFile expected_;
-  HWAVEOUT handle_ = 0;
+  DeviceHandle handle_ = 0;
   uint64_t streamFrames_ = 0;
   bool halted_ = false;
   bool begun_ = false;

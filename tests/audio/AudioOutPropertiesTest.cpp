@@ -88,7 +88,7 @@ TEST_F(AudioOutProperties, NoOrderOfPropertyWritesLetsTheFillOverrunABuffer) {
     out->SetQuantization(16);
     order.writes(*out);
     offered.clear();
-    ASSERT_TRUE(out->Start(out)) << out->ErrorMessage;
+    ASSERT_TRUE(out->Start()) << out->ErrorMessage;
     EXPECT_EQ(out->BufferSize(), order.effectiveSize);
     EXPECT_EQ(offered,
               std::vector<int32_t>(static_cast<size_t>(order.buffers), order.effectiveSize));
@@ -116,10 +116,10 @@ TEST_F(AudioOutProperties, TheDeviceGetsTheFormatOfTheSettings) {
   out->SetFrameRate(48000);
   out->SetQuantization(12);
   out->SetBufferSize(4096);
-  ASSERT_TRUE(out->Start(out));
-  EXPECT_EQ(device.lastFormat().nBlockAlign, 1);
-  EXPECT_EQ(device.lastFormat().nAvgBytesPerSec, 48000u);
-  EXPECT_EQ(device.lastFormat().wBitsPerSample, 12);
+  ASSERT_TRUE(out->Start());
+  EXPECT_EQ(device.lastFormat().frameBytes(), 1);
+  EXPECT_EQ(device.lastFormat().bytesPerSecond(), 48000u);
+  EXPECT_EQ(device.lastFormat().bitsPerSample, 12);
   out->StopAtOnce();
   pump();
 
@@ -127,11 +127,11 @@ TEST_F(AudioOutProperties, TheDeviceGetsTheFormatOfTheSettings) {
   out->SetStereo(true);
   out->SetFrameRate(96000);
   out->SetBufferSize(4096);
-  ASSERT_TRUE(out->Start(out));
-  EXPECT_EQ(device.lastFormat().nChannels, 2);
-  EXPECT_EQ(device.lastFormat().nBlockAlign, 4);
-  EXPECT_EQ(device.lastFormat().nAvgBytesPerSec, 384000u);
-  EXPECT_EQ(device.lastOpenedDevice(), WAVE_MAPPER);
+  ASSERT_TRUE(out->Start());
+  EXPECT_EQ(device.lastFormat().channels, 2);
+  EXPECT_EQ(device.lastFormat().frameBytes(), 4);
+  EXPECT_EQ(device.lastFormat().bytesPerSecond(), 384000u);
+  EXPECT_EQ(device.lastOpenedDevice(), kDefaultOutput);
   out->StopAtOnce();
   pump();
 }
@@ -140,7 +140,7 @@ TEST_F(AudioOutProperties, ElapsedTimeCountsPlayedFramesOnlyWhileActive) {
   configure(4, 8192);
   useNumberingFill();
   EXPECT_EQ(out->ElapsedTime(), 0.0);
-  ASSERT_TRUE(out->Start(out));
+  ASSERT_TRUE(out->Start());
   pump();
   play(11025);
   EXPECT_DOUBLE_EQ(out->ElapsedTime(), 0.5);

@@ -10,7 +10,7 @@ class AudioOutStartFailure : public AudioOutFixture {
 };
 
 TEST_F(AudioOutStartFailure, WithoutAFillHandlerOnStartAndOnStopStillFollow) {
-  EXPECT_FALSE(out->Start(out));
+  EXPECT_FALSE(out->Start());
   EXPECT_EQ(out->ErrorMessage, "There must be at least one filled buffer");
   EXPECT_FALSE(out->IsWaveDeviceOpen());
   EXPECT_FALSE(out->Active);
@@ -22,7 +22,7 @@ TEST_F(AudioOutStartFailure, WithoutAFillHandlerOnStartAndOnStopStillFollow) {
 
 TEST_F(AudioOutStartFailure, AFirstFillAnsweringFalseClosesTheDeviceAgain) {
   useNumberingFill({false});
-  EXPECT_FALSE(out->Start(out));
+  EXPECT_FALSE(out->Start());
   EXPECT_EQ(out->ErrorMessage, "There must be at least one filled buffer");
   EXPECT_EQ(fills, 1);
   pump();
@@ -32,15 +32,15 @@ TEST_F(AudioOutStartFailure, AFirstFillAnsweringFalseClosesTheDeviceAgain) {
 
 TEST_F(AudioOutStartFailure, ARefusedOpenGivesThePlatformTextAndNoEvents) {
   useNumberingFill();
-  device.refuseNextOpen(MMSYSERR_ALLOCATED);
-  EXPECT_FALSE(out->Start(out));
-  EXPECT_EQ(out->ErrorMessage, device.errorText(MMSYSERR_ALLOCATED));
+  device.refuseNextOpen(DeviceError::InUse);
+  EXPECT_FALSE(out->Start());
+  EXPECT_EQ(out->ErrorMessage, device.errorText(DeviceError::InUse));
   EXPECT_EQ(fills, 0);
   EXPECT_EQ(out->CallBackWindow(), nullptr);  // released at once
   pump();
   EXPECT_TRUE(log.empty());
   // The component is Closed and starts normally afterwards.
-  EXPECT_TRUE(out->Start(out));
+  EXPECT_TRUE(out->Start());
   pump();
   EXPECT_EQ(log, std::vector<std::string>{"start"});
   out->StopAtOnce();
@@ -50,20 +50,20 @@ TEST_F(AudioOutStartFailure, ARefusedOpenGivesThePlatformTextAndNoEvents) {
 TEST_F(AudioOutStartFailure, NoDeviceAtAllFailsWithThePlatformText) {
   useNumberingFill();
   device.setDevices({});
-  EXPECT_FALSE(out->Start(out));
-  EXPECT_EQ(out->ErrorMessage, device.errorText(MMSYSERR_NODRIVER));
+  EXPECT_FALSE(out->Start());
+  EXPECT_EQ(out->ErrorMessage, device.errorText(DeviceError::Unavailable));
   out->SetWaveDevice(0);
   device.setDevices({"One"});
   out->SetWaveDevice(1);
-  EXPECT_FALSE(out->Start(out));
-  EXPECT_EQ(out->ErrorMessage, device.errorText(MMSYSERR_BADDEVICEID));
+  EXPECT_FALSE(out->Start());
+  EXPECT_EQ(out->ErrorMessage, device.errorText(DeviceError::NoSuchDevice));
 }
 
 TEST_F(AudioOutStartFailure, ARefusedPreparationClosesTheDeviceAgain) {
   useNumberingFill();
-  device.refusePrepare(2, MMSYSERR_NOMEM);
-  EXPECT_FALSE(out->Start(out));
-  EXPECT_EQ(out->ErrorMessage, device.errorText(MMSYSERR_NOMEM));
+  device.refusePrepare(2, DeviceError::NoMemory);
+  EXPECT_FALSE(out->Start());
+  EXPECT_EQ(out->ErrorMessage, device.errorText(DeviceError::NoMemory));
   EXPECT_EQ(fills, 0);
   EXPECT_FALSE(out->IsWaveDeviceOpen());
   pump();
@@ -72,9 +72,9 @@ TEST_F(AudioOutStartFailure, ARefusedPreparationClosesTheDeviceAgain) {
 
 TEST_F(AudioOutStartFailure, ARefusedFirstHandOverClosesTheDeviceAgain) {
   useNumberingFill();
-  device.refuseWrite(0, MMSYSERR_ERROR);
-  EXPECT_FALSE(out->Start(out));
-  EXPECT_EQ(out->ErrorMessage, device.errorText(MMSYSERR_ERROR));
+  device.refuseWrite(0, DeviceError::Failed);
+  EXPECT_FALSE(out->Start());
+  EXPECT_EQ(out->ErrorMessage, device.errorText(DeviceError::Failed));
   EXPECT_FALSE(out->Active);
   pump();
   EXPECT_EQ(log, (std::vector<std::string>{"start", "stop"}));
@@ -83,10 +83,10 @@ TEST_F(AudioOutStartFailure, ARefusedFirstHandOverClosesTheDeviceAgain) {
 
 TEST_F(AudioOutStartFailure, ASuccessfulStartKeepsTheLastErrorText) {
   useNumberingFill();
-  device.refuseNextOpen(MMSYSERR_ERROR);
-  EXPECT_FALSE(out->Start(out));
-  ASSERT_TRUE(out->Start(out));
-  EXPECT_EQ(out->ErrorMessage, device.errorText(MMSYSERR_ERROR));
+  device.refuseNextOpen(DeviceError::Failed);
+  EXPECT_FALSE(out->Start());
+  ASSERT_TRUE(out->Start());
+  EXPECT_EQ(out->ErrorMessage, device.errorText(DeviceError::Failed));
   out->StopAtOnce();
   pump();
 }

@@ -20,7 +20,7 @@ TEST_F(AudioOutStop, StopsDoNothingWhileTheDeviceIsClosed) {
 
 TEST_F(AudioOutStop, StopAtOnceIsInactiveAtOnceAndClosesAfterTheLateCompletions) {
   useNumberingFill();
-  ASSERT_TRUE(out->Start(out));
+  ASSERT_TRUE(out->Start());
   pump();
   play(kFrames);
   out->StopAtOnce();
@@ -42,7 +42,7 @@ TEST_F(AudioOutStop, StopAtOnceIsInactiveAtOnceAndClosesAfterTheLateCompletions)
 
 TEST_F(AudioOutStop, StopGracefullyPlaysWhatTheDeviceHolds) {
   useNumberingFill();
-  ASSERT_TRUE(out->Start(out));
+  ASSERT_TRUE(out->Start());
   pump();
   out->StopGracefully();
   EXPECT_TRUE(out->Active);
@@ -58,11 +58,11 @@ TEST_F(AudioOutStop, StopGracefullyPlaysWhatTheDeviceHolds) {
 // with OnStop instead of waiting for a buffer the device never got.
 TEST_F(AudioOutStop, ARefusedHandOverDrainsAndStops) {
   useNumberingFill();
-  device.refuseWrite(5, MMSYSERR_NODRIVER);
-  ASSERT_TRUE(out->Start(out));
+  device.refuseWrite(5, DeviceError::Unavailable);
+  ASSERT_TRUE(out->Start());
   pump();
   play(2 * kFrames);
-  EXPECT_EQ(out->ErrorMessage, device.errorText(MMSYSERR_NODRIVER));
+  EXPECT_EQ(out->ErrorMessage, device.errorText(DeviceError::Unavailable));
   EXPECT_TRUE(out->Active);
   const int fillsAtRefusal = fills;
   play(10 * kFrames);
@@ -77,18 +77,18 @@ TEST_F(AudioOutStop, ARefusedHandOverDrainsAndStops) {
 // is finished first, its OnStop raised once inside Start, and the new one counts from zero.
 TEST_F(AudioOutStop, AStartFinishesADeviceWhoseCloseWasRefused) {
   useNumberingFill({true, false, false, false});
-  ASSERT_TRUE(out->Start(out));
+  ASSERT_TRUE(out->Start());
   pump();
   play(kFrames);
   ASSERT_FALSE(out->IsWaveDeviceOpen());
   ASSERT_EQ(count("stop"), 0);
-  const HWAVEOUT first = out->WaveHandle;
+  const DeviceHandle first = out->WaveHandle;
 
   std::vector<std::string> atStart;
   useNumberingFill();
   fills = 10;
   out->SetOnStart([&](TCallBackWinOut*) { atStart.push_back("start"); });
-  ASSERT_TRUE(out->Start(out));
+  ASSERT_TRUE(out->Start());
   EXPECT_EQ(count("stop"), 1);  // the old device's end, delivered before the new open
   EXPECT_EQ(device.outstanding(first), 0);
   EXPECT_NE(out->WaveHandle, first);
@@ -107,10 +107,10 @@ TEST_F(AudioOutStop, AStartFinishesADeviceWhoseCloseWasRefused) {
 
 TEST_F(AudioOutStop, AStartRightAfterStopAtOnceDeliversTheOldCompletionsFirst) {
   useNumberingFill();
-  ASSERT_TRUE(out->Start(out));
+  ASSERT_TRUE(out->Start());
   pump();
   out->StopAtOnce();
-  ASSERT_TRUE(out->Start(out));
+  ASSERT_TRUE(out->Start());
   EXPECT_EQ(log, (std::vector<std::string>{"start", "stop"}));
   EXPECT_EQ(out->ProcessedBuffers, 0);
   EXPECT_TRUE(out->Active);
@@ -125,9 +125,9 @@ TEST_F(AudioOutStop, AStartRightAfterStopAtOnceDeliversTheOldCompletionsFirst) {
 }
 
 TEST_F(AudioOutStop, AStartAfterAFailedStartDeliversItsLateEventsFirst) {
-  EXPECT_FALSE(out->Start(out));  // no fill handler
+  EXPECT_FALSE(out->Start());  // no fill handler
   useNumberingFill();
-  ASSERT_TRUE(out->Start(out));
+  ASSERT_TRUE(out->Start());
   EXPECT_EQ(log, (std::vector<std::string>{"start", "stop"}));
   pump();
   EXPECT_EQ(log, (std::vector<std::string>{"start", "stop", "start"}));
@@ -143,7 +143,7 @@ class AudioOutPlayOut : public AudioOutStop {
   // Four buffers of tone, then the fill runs dry and the ring drains: the device is closed.
   void playToTheClose() {
     useNumberingFill({true, true, true, true, false});
-    ASSERT_TRUE(out->Start(out));
+    ASSERT_TRUE(out->Start());
     pump();
     play(4 * kFrames);
     ASSERT_FALSE(out->IsWaveDeviceOpen());
@@ -164,7 +164,7 @@ TEST_F(AudioOutPlayOut, OnStopComesWhenTheDeviceHasPlayedOut) {
 TEST_F(AudioOutPlayOut, AStartWhileTheOldDevicePlaysOutHearsItsEndOnce) {
   playToTheClose();
   useNumberingFill();
-  ASSERT_TRUE(out->Start(out));
+  ASSERT_TRUE(out->Start());
   EXPECT_EQ(log, (std::vector<std::string>{"start", "stop"}));
   pump();
   play(2 * kFrames);
@@ -178,7 +178,7 @@ TEST_F(AudioOutPlayOut, AStartWhileTheOldDevicePlaysOutHearsItsEndOnce) {
 
 TEST_F(AudioOutStop, FinishPendingCloseLeavesARunningOutputAlone) {
   useNumberingFill();
-  ASSERT_TRUE(out->Start(out));
+  ASSERT_TRUE(out->Start());
   out->FinishPendingClose();
   EXPECT_TRUE(out->IsWaveDeviceOpen());
   EXPECT_TRUE(log.empty());
@@ -193,15 +193,15 @@ TEST_F(AudioOutStop, FinishPendingCloseLeavesARunningOutputAlone) {
 
 TEST_F(AudioOutStop, DestroyingAPlayingComponentClosesItsDeviceSilently) {
   useNumberingFill();
-  ASSERT_TRUE(out->Start(out));
-  const HWAVEOUT handle = out->WaveHandle;
+  ASSERT_TRUE(out->Start());
+  const DeviceHandle handle = out->WaveHandle;
   delete out;
   out = nullptr;
   EXPECT_EQ(device.outstanding(handle), 0);
   play(10 * kFrames);
   EXPECT_TRUE(log.empty());
   uint64_t frames = 0;
-  EXPECT_EQ(device.position(handle, frames), MMSYSERR_INVALHANDLE);
+  EXPECT_EQ(device.position(handle, frames), DeviceError::NotOpen);
 }
 
 }  // namespace

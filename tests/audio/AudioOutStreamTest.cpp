@@ -20,7 +20,7 @@ class AudioOutStream : public AudioOutFixture {
 
 TEST_F(AudioOutStream, OnStartFollowsTheStartWithTheCallbackWindowAsSender) {
   useNumberingFill();
-  ASSERT_TRUE(out->Start(out));
+  ASSERT_TRUE(out->Start());
   EXPECT_TRUE(log.empty());  // never from inside the call
   EXPECT_EQ(fills, 4);
   pump();
@@ -32,7 +32,7 @@ TEST_F(AudioOutStream, OnStartFollowsTheStartWithTheCallbackWindowAsSender) {
 
 TEST_F(AudioOutStream, BuffersComeBackInRingOrderAndTheRingClosesWhenItRunsDry) {
   useNumberingFill({true, true, true, true, true, true, false});
-  ASSERT_TRUE(out->Start(out));
+  ASSERT_TRUE(out->Start());
   pump();
   play(5 * kFrames);
   EXPECT_TRUE(out->Active);
@@ -52,7 +52,7 @@ TEST_F(AudioOutStream, BuffersComeBackInRingOrderAndTheRingClosesWhenItRunsDry) 
 
 TEST_F(AudioOutStream, AFillThatAnswersTrueAgainResumesWithTheSameBuffer) {
   useNumberingFill({true, true, true, true, false, true, true, false});
-  ASSERT_TRUE(out->Start(out));
+  ASSERT_TRUE(out->Start());
   pump();
   for (int i = 0; i < 10; ++i) play(kFrames);
   // Fill 5 answered false, so fill 6 went into the same free buffer.
@@ -62,9 +62,9 @@ TEST_F(AudioOutStream, AFillThatAnswersTrueAgainResumesWithTheSameBuffer) {
 
 TEST_F(AudioOutStream, ASecondStartWhilePlayingIsRefusedAndChangesNothing) {
   useNumberingFill();
-  ASSERT_TRUE(out->Start(out));
-  const HWAVEOUT handle = out->WaveHandle;
-  EXPECT_FALSE(out->Start(out));
+  ASSERT_TRUE(out->Start());
+  const DeviceHandle handle = out->WaveHandle;
+  EXPECT_FALSE(out->Start());
   EXPECT_EQ(out->ErrorMessage, "Wave output device is already open");
   EXPECT_EQ(out->WaveHandle, handle);
   EXPECT_EQ(device.openCount(), 1);
@@ -80,7 +80,7 @@ TEST_F(AudioOutStream, ASecondStartWhilePlayingIsRefusedAndChangesNothing) {
 TEST_F(AudioOutStream, PausedBeforeStartQueuesTheWholeRingOnAHaltedDevice) {
   useNumberingFill();
   out->SetPaused(true);
-  ASSERT_TRUE(out->Start(out));
+  ASSERT_TRUE(out->Start());
   pump();
   play(10 * kFrames);
   EXPECT_TRUE(device.played().empty());
@@ -101,7 +101,7 @@ TEST_F(AudioOutStream, PausedBeforeStartQueuesTheWholeRingOnAHaltedDevice) {
 // comes once, after it.
 TEST_F(AudioOutStream, FillsAnsweringFalseDuringTheStartStillPlayAndCloseOnce) {
   useNumberingFill({true, false, false, false});
-  ASSERT_TRUE(out->Start(out));
+  ASSERT_TRUE(out->Start());
   pump();
   play(kFrames);
   EXPECT_FALSE(out->Active);
@@ -123,7 +123,7 @@ TEST_F(AudioOutStream, ASmallerSizeFromTheFillIsWhatPlays) {
     std::fill(buffer, buffer + size, 7);
     return fills < 3;
   });
-  ASSERT_TRUE(out->Start(out));
+  ASSERT_TRUE(out->Start());
   pump();
   play(10 * kFrames);
   EXPECT_EQ(device.played().size(), 400u);  // the whole ring at 100 bytes each

@@ -17,31 +17,30 @@ namespace {
 // none while PortAudio starts, and is whole again for the opens that follow.
 class DefaultOutputOnly : public PrivateAlsaConfiguration {
  protected:
-  static WAVEFORMATEX mono16() {
-    WAVEFORMATEX f;
-    f.nSamplesPerSec = 22050;
-    f.nAvgBytesPerSec = 44100;
+  static PcmFormat mono16() {
+    PcmFormat f;
+    f.sampleRate = 22050;
     return f;
   }
   // The device opens when its first buffer is handed over, on a thread of its own; this runs
   // the event loop until that buffer has come back (played, or given back by a device that
   // could not be opened) or the time is up.
-  bool handOverOneBuffer(WaveOutDevice& device, HWAVEOUT h) {
-    header_.lpData = samples_.data();
-    header_.dwBufferLength = static_cast<uint32_t>(samples_.size());
-    if (device.prepareHeader(h, &header_, sizeof header_) != 0 ||
-        device.write(h, &header_, sizeof header_) != 0)
+  bool handOverOneBuffer(OutputDevice& device, DeviceHandle h) {
+    header_.data = samples_.data();
+    header_.length = static_cast<uint32_t>(samples_.size());
+    if (device.prepare(h, &header_) != DeviceError::None ||
+        device.submit(h, &header_) != DeviceError::None)
       return false;
     EventLoop& loop = threadEventLoop();
     bool late = false;
     const EventLoop::Handle limit =
         loop.startTimer(std::chrono::seconds(10), true, [&late] { late = true; });
-    while (listener_.count(WaveMessage::Done) == 0 && !late) loop.processEvents(true);
+    while (listener_.count(DeviceEvent::BufferDone) == 0 && !late) loop.processEvents(true);
     return !late;
   }
   NotificationListener listener_;
   std::vector<uint8_t> samples_ = std::vector<uint8_t>(2205 * 2, 0);  // 0.1 s
-  WAVEHDR header_{};
+  AudioBuffer header_{};
 };
 
 constexpr const char* kPlayingDefault =
@@ -80,10 +79,10 @@ TEST_F(DefaultOutputOnly, ListsNothingRefusesNumbersAndOpensTheDefault) {
   PortAudioWaveOut device(PortAudioWaveOut::Devices::DefaultOnly);
   ASSERT_TRUE(device.initialised());
   EXPECT_EQ(device.deviceCount(), 0u);
-  HWAVEOUT h = 0;
-  EXPECT_EQ(device.open(&h, 0, mono16(), listener_.ref(), 0, 0), MMSYSERR_BADDEVICEID);
-  ASSERT_EQ(device.open(&h, WAVE_MAPPER, mono16(), listener_.ref(), 0, 0), 0u);
-  EXPECT_EQ(device.close(h), 0u);
+  DeviceHandle h = 0;
+  EXPECT_EQ(device.open(&h, 0, mono16(), listener_.ref()), DeviceError::NoSuchDevice);
+  ASSERT_EQ(device.open(&h, kDefaultOutput, mono16(), listener_.ref()), DeviceError::None);
+  EXPECT_EQ(device.close(h), DeviceError::None);
   EXPECT_TRUE(opens("quor_plain")) << "ALSA's configuration is whole again";
 }
 
@@ -94,15 +93,15 @@ TEST_F(DefaultOutputOnly, ADefaultThatCannotOpenGivesWayToPortAudiosChoice) {
       "pcm.!default { type empty }\n"
       "pcm.quor_plain { type null }\n");
   PortAudioWaveOut device(PortAudioWaveOut::Devices::DefaultOnly);
-  HWAVEOUT h = 0;
-  ASSERT_EQ(device.open(&h, WAVE_MAPPER, mono16(), listener_.ref(), 0, 0), 0u);
+  DeviceHandle h = 0;
+  ASSERT_EQ(device.open(&h, kDefaultOutput, mono16(), listener_.ref()), DeviceError::None);
   ASSERT_TRUE(handOverOneBuffer(device, h));
   uint64_t played = 0;
-  EXPECT_EQ(device.position(h, played), 0u);
+  EXPECT_EQ(device.position(h, played), DeviceError::None);
   EXPECT_EQ(played, samples_.size() / 2) << "the buffer came back unplayed";
-  EXPECT_EQ(device.write(h, &header_, sizeof header_), 0u);
+  EXPECT_EQ(device.submit(h, &header_), DeviceError::None);
   device.reset(h);
-  EXPECT_EQ(device.close(h), 0u);
+  EXPECT_EQ(device.close(h), DeviceError::None);
   ASSERT_EQ(device.deviceCount(), 1u) << "PortAudio started again with every device";
   EXPECT_EQ(device.deviceName(0), "quor_plain");
 }
@@ -110,15 +109,15 @@ TEST_F(DefaultOutputOnly, ADefaultThatCannotOpenGivesWayToPortAudiosChoice) {
 TEST_F(DefaultOutputOnly, NoOutputAtAllIsNoDriver) {
   useConfiguration("pcm.!default { type empty }\n");
   PortAudioWaveOut device(PortAudioWaveOut::Devices::DefaultOnly);
-  HWAVEOUT h = 0;
+  DeviceHandle h = 0;
   // The open answers at once; the device fails as one that goes away: its buffer comes back
   // unplayed, and the next hand-over says why.
-  ASSERT_EQ(device.open(&h, WAVE_MAPPER, mono16(), listener_.ref(), 0, 0), 0u);
+  ASSERT_EQ(device.open(&h, kDefaultOutput, mono16(), listener_.ref()), DeviceError::None);
   ASSERT_TRUE(handOverOneBuffer(device, h));
   uint64_t played = 0;
-  EXPECT_EQ(device.position(h, played), 0u);
+  EXPECT_EQ(device.position(h, played), DeviceError::None);
   EXPECT_EQ(played, 0u);
-  EXPECT_EQ(device.write(h, &header_, sizeof header_), MMSYSERR_NODRIVER);
+  EXPECT_EQ(device.submit(h, &header_), DeviceError::Unavailable);
 }
 
 }  // namespace

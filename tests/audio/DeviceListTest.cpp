@@ -31,8 +31,8 @@ TEST(DeviceList, TwoDevicesWithOneNameGiveTwoItemsCutTo31Characters) {
 }
 
 TEST(DeviceList, ItemsMapToDeviceNumbers) {
-  EXPECT_EQ(deviceNumberForItem(0), WAVE_MAPPER);
-  EXPECT_EQ(deviceNumberForItem(-1), WAVE_MAPPER);
+  EXPECT_EQ(deviceNumberForItem(0), kDefaultOutput);
+  EXPECT_EQ(deviceNumberForItem(-1), kDefaultOutput);
   EXPECT_EQ(deviceNumberForItem(2), 1u);
 }
 

@@ -77,8 +77,8 @@ TEST_F(ToneOnSimulatedDevice, ANonLoopingToneIsHeardForItsBuffers) {
   engine.toneSwitch.OnButtonClick();
   ASSERT_TRUE(playToTheEnd(4096));
   EXPECT_EQ(device.played().size(), 65536u * 2);
-  EXPECT_EQ(device.lastFormat().nSamplesPerSec, 22050u);
-  EXPECT_EQ(device.lastFormat().wBitsPerSample, 16);
+  EXPECT_EQ(device.lastFormat().sampleRate, 22050u);
+  EXPECT_EQ(device.lastFormat().bitsPerSample, 16);
 
   controls.userType(Control::Duration, "1");
   controls.userLeave(Control::Duration);
@@ -139,12 +139,12 @@ TEST_F(ToneOnSimulatedDevice, AToneTooShortForOneBufferFailsAndLeavesTheWindowId
 }
 
 TEST_F(ToneOnSimulatedDevice, ARefusedDeviceShowsThePlatformText) {
-  device.refuseNextOpen(MMSYSERR_ALLOCATED);
+  device.refuseNextOpen(DeviceError::InUse);
   engine.toneSwitch.OnButtonClick();
   ASSERT_EQ(controls.messages().size(), 1u);
   EXPECT_EQ(controls.messages()[0],
             "Soundcard Error! The system message returned by the sound system was: \r" +
-                device.errorText(MMSYSERR_ALLOCATED));
+                device.errorText(DeviceError::InUse));
   EXPECT_TRUE(settingsEnabled());
   pump();
   EXPECT_EQ(stops, 0);  // nothing was opened, so nothing follows
@@ -178,7 +178,7 @@ TEST_F(ToneOnSimulatedDevice, TheDeviceListItemChoosesTheDevice) {
   pump();
   controls.userSelect(Control::WaveDevice, 0);
   engine.toneSwitch.OnButtonClick();
-  EXPECT_EQ(device.lastOpenedDevice(), WAVE_MAPPER);
+  EXPECT_EQ(device.lastOpenedDevice(), kDefaultOutput);
   engine.toneSwitch.OnButtonClick();
   pump();
 }

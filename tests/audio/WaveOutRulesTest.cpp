@@ -18,19 +18,16 @@ using Listener = NotificationListener;
 
 struct Buffer {
   explicit Buffer(uint32_t bytes, uint8_t value = 0) : data(bytes, value) {
-    header.lpData = data.data();
-    header.dwBufferLength = bytes;
+    header.data = data.data();
+    header.length = bytes;
   }
   std::vector<uint8_t> data;
-  WAVEHDR header;
+  AudioBuffer header;
 };
 
-constexpr uint32_t kSize = sizeof(WAVEHDR);
-
-WAVEFORMATEX mono16(uint32_t rate = 22050) {
-  WAVEFORMATEX f;
-  f.nSamplesPerSec = rate;
-  f.nAvgBytesPerSec = rate * 2;
+PcmFormat mono16(uint32_t rate = 22050) {
+  PcmFormat f;
+  f.sampleRate = rate;
   return f;
 }
 
@@ -41,60 +38,60 @@ void pump() {
 TEST(WaveOutRules, NotificationsComeLaterInTheOrderRaised) {
   SimulatedWaveOut device;
   Listener listener;
-  HWAVEOUT h = 0;
-  ASSERT_EQ(device.open(&h, WAVE_MAPPER, mono16(), listener.ref(), 0, CALLBACK_WINDOW), 0u);
+  DeviceHandle h = 0;
+  ASSERT_EQ(device.open(&h, kDefaultOutput, mono16(), listener.ref()), DeviceError::None);
   Buffer a(8), b(8);
-  ASSERT_EQ(device.prepareHeader(h, &a.header, kSize), 0u);
-  ASSERT_EQ(device.prepareHeader(h, &b.header, kSize), 0u);
-  ASSERT_EQ(device.write(h, &a.header, kSize), 0u);
-  ASSERT_EQ(device.write(h, &b.header, kSize), 0u);
+  ASSERT_EQ(device.prepare(h, &a.header), DeviceError::None);
+  ASSERT_EQ(device.prepare(h, &b.header), DeviceError::None);
+  ASSERT_EQ(device.submit(h, &a.header), DeviceError::None);
+  ASSERT_EQ(device.submit(h, &b.header), DeviceError::None);
   EXPECT_TRUE(listener.messages.empty());
-  EXPECT_EQ(device.close(h), WAVERR_STILLPLAYING);  // buffers are out
-  EXPECT_EQ(device.unprepareHeader(h, &a.header, kSize), WAVERR_STILLPLAYING);
+  EXPECT_EQ(device.close(h), DeviceError::StillPlaying);  // buffers are out
+  EXPECT_EQ(device.unprepare(h, &a.header), DeviceError::StillPlaying);
   device.advance(4);
-  EXPECT_EQ(device.reset(h), 0u);
-  EXPECT_EQ(device.close(h), 0u);
+  EXPECT_EQ(device.reset(h), DeviceError::None);
+  EXPECT_EQ(device.close(h), DeviceError::None);
   EXPECT_TRUE(listener.messages.empty());
   pump();
-  EXPECT_EQ(listener.messages, (std::vector<WaveMessage>{WaveMessage::Open, WaveMessage::Done,
-                                                         WaveMessage::Done, WaveMessage::Close}));
+  EXPECT_EQ(listener.messages, (std::vector<DeviceEvent>{DeviceEvent::Opened, DeviceEvent::BufferDone,
+                                                         DeviceEvent::BufferDone, DeviceEvent::Closed}));
   EXPECT_EQ(listener.headers[1], &a.header);
   EXPECT_EQ(listener.headers[2], &b.header);
-  EXPECT_EQ(a.header.dwFlags & (WHDR_DONE | WHDR_INQUEUE), WHDR_DONE);
+  EXPECT_EQ(a.header.flags & (kBufferDone | kBufferQueued), kBufferDone);
 }
 
 TEST(WaveOutRules, AClosedHandleRefusesEverythingWithoutEffect) {
   SimulatedWaveOut device;
   Listener listener;
-  HWAVEOUT h = 0;
-  ASSERT_EQ(device.open(&h, WAVE_MAPPER, mono16(), listener.ref(), 0, CALLBACK_WINDOW), 0u);
-  ASSERT_EQ(device.close(h), 0u);
+  DeviceHandle h = 0;
+  ASSERT_EQ(device.open(&h, kDefaultOutput, mono16(), listener.ref()), DeviceError::None);
+  ASSERT_EQ(device.close(h), DeviceError::None);
   Buffer a(8);
   uint64_t samples = 7;
-  for (MMRESULT r :
-       {device.prepareHeader(h, &a.header, kSize), device.write(h, &a.header, kSize),
-        device.pause(h), device.restart(h), device.reset(h),
-        device.unprepareHeader(h, &a.header, kSize), device.close(h), device.position(h, samples)})
-    EXPECT_EQ(r, MMSYSERR_INVALHANDLE);
+  for (DeviceError r :
+       {device.prepare(h, &a.header), device.submit(h, &a.header),
+        device.pause(h), device.resume(h), device.reset(h),
+        device.unprepare(h, &a.header), device.close(h), device.position(h, samples)})
+    EXPECT_EQ(r, DeviceError::NotOpen);
   EXPECT_EQ(samples, 7u);
-  EXPECT_EQ(a.header.dwFlags, 0u);
+  EXPECT_EQ(a.header.flags, 0u);
   pump();
-  EXPECT_EQ(listener.messages, (std::vector<WaveMessage>{WaveMessage::Open, WaveMessage::Close}));
+  EXPECT_EQ(listener.messages, (std::vector<DeviceEvent>{DeviceEvent::Opened, DeviceEvent::Closed}));
 }
 
 TEST(WaveOutRules, AnUnpreparedBufferOrABadFormatIsRefused) {
   SimulatedWaveOut device;
   Listener listener;
-  HWAVEOUT h = 0;
-  WAVEFORMATEX bad = mono16();
-  bad.nChannels = 3;
-  EXPECT_EQ(device.open(&h, WAVE_MAPPER, bad, listener.ref(), 0, 0), WAVERR_BADFORMAT);
-  ASSERT_EQ(device.open(&h, WAVE_MAPPER, mono16(), listener.ref(), 0, 0), 0u);
+  DeviceHandle h = 0;
+  PcmFormat bad = mono16();
+  bad.channels = 3;
+  EXPECT_EQ(device.open(&h, kDefaultOutput, bad, listener.ref()), DeviceError::BadFormat);
+  ASSERT_EQ(device.open(&h, kDefaultOutput, mono16(), listener.ref()), DeviceError::None);
   Buffer a(8);
-  EXPECT_EQ(device.write(h, &a.header, kSize), WAVERR_UNPREPARED);
-  ASSERT_EQ(device.prepareHeader(h, &a.header, kSize), 0u);
-  ASSERT_EQ(device.write(h, &a.header, kSize), 0u);
-  EXPECT_EQ(device.write(h, &a.header, kSize), WAVERR_STILLPLAYING);  // already queued
+  EXPECT_EQ(device.submit(h, &a.header), DeviceError::NotPrepared);
+  ASSERT_EQ(device.prepare(h, &a.header), DeviceError::None);
+  ASSERT_EQ(device.submit(h, &a.header), DeviceError::None);
+  EXPECT_EQ(device.submit(h, &a.header), DeviceError::StillPlaying);  // already queued
   device.reset(h);
   device.close(h);
   pump();
@@ -106,11 +103,11 @@ class FileDevice : public ::testing::Test {
   std::string path = dir.filePath("out.wav").toStdString();
   FileWaveOut device{path};
   Listener listener;
-  HWAVEOUT h = 0;
+  DeviceHandle h = 0;
 
   void writeBuffer(Buffer& b) {
-    ASSERT_EQ(device.prepareHeader(h, &b.header, kSize), 0u);
-    ASSERT_EQ(device.write(h, &b.header, kSize), 0u);
+    ASSERT_EQ(device.prepare(h, &b.header), DeviceError::None);
+    ASSERT_EQ(device.submit(h, &b.header), DeviceError::None);
   }
   sf_count_t framesInFile() const {
     SF_INFO info{};
@@ -122,18 +119,18 @@ class FileDevice : public ::testing::Test {
 };
 
 TEST_F(FileDevice, WritesEveryBufferAndCommitsOnlyAfterTheClose) {
-  ASSERT_EQ(device.open(&h, WAVE_MAPPER, mono16(), listener.ref(), 0, 0), 0u);
+  ASSERT_EQ(device.open(&h, kDefaultOutput, mono16(), listener.ref()), DeviceError::None);
   Buffer a(400, 1), b(200, 2);
   writeBuffer(a);
   writeBuffer(b);
   uint64_t frames = 0;
-  ASSERT_EQ(device.position(h, frames), 0u);
+  ASSERT_EQ(device.position(h, frames), DeviceError::None);
   EXPECT_EQ(frames, 300u);
   std::string error;
   EXPECT_FALSE(device.commit(error));  // still open
   pump();
   EXPECT_EQ(device.outstanding(h), 0);
-  ASSERT_EQ(device.close(h), 0u);
+  ASSERT_EQ(device.close(h), DeviceError::None);
   ASSERT_TRUE(device.commit(error)) << error;
   EXPECT_EQ(framesInFile(), 300);
   pump();
@@ -141,13 +138,13 @@ TEST_F(FileDevice, WritesEveryBufferAndCommitsOnlyAfterTheClose) {
 }
 
 TEST_F(FileDevice, APausedDeviceHoldsBuffersUntilRestartOrReset) {
-  ASSERT_EQ(device.open(&h, WAVE_MAPPER, mono16(), listener.ref(), 0, 0), 0u);
+  ASSERT_EQ(device.open(&h, kDefaultOutput, mono16(), listener.ref()), DeviceError::None);
   device.pause(h);
   Buffer a(400), b(400);
   writeBuffer(a);
   EXPECT_EQ(device.outstanding(h), 1);
-  EXPECT_EQ(device.close(h), WAVERR_STILLPLAYING);
-  device.restart(h);
+  EXPECT_EQ(device.close(h), DeviceError::StillPlaying);
+  device.resume(h);
   EXPECT_EQ(device.outstanding(h), 0);
   device.pause(h);
   writeBuffer(b);
@@ -155,7 +152,7 @@ TEST_F(FileDevice, APausedDeviceHoldsBuffersUntilRestartOrReset) {
   uint64_t frames = 0;
   device.position(h, frames);
   EXPECT_EQ(frames, 200u);
-  ASSERT_EQ(device.close(h), 0u);
+  ASSERT_EQ(device.close(h), DeviceError::None);
   std::string error;
   ASSERT_TRUE(device.commit(error));
   EXPECT_EQ(framesInFile(), 200);
@@ -164,11 +161,11 @@ TEST_F(FileDevice, APausedDeviceHoldsBuffersUntilRestartOrReset) {
 
 TEST_F(FileDevice, AFrameLimitCutsTheFileExactly) {
   device.setFrameLimit(250);
-  ASSERT_EQ(device.open(&h, WAVE_MAPPER, mono16(), listener.ref(), 0, 0), 0u);
+  ASSERT_EQ(device.open(&h, kDefaultOutput, mono16(), listener.ref()), DeviceError::None);
   Buffer a(400), b(400);
   writeBuffer(a);
   writeBuffer(b);
-  ASSERT_EQ(device.close(h), 0u);
+  ASSERT_EQ(device.close(h), DeviceError::None);
   std::string error;
   ASSERT_TRUE(device.commit(error));
   EXPECT_EQ(framesInFile(), 250);
@@ -179,23 +176,23 @@ TEST_F(FileDevice, AFrameLimitCutsTheFileExactly) {
 // are not the file's, would leave a file unlike the samples handed over.
 TEST_F(FileDevice, AFileAndItsDevicesAreOfFormatsThatDevicesPlay) {
   std::string error;
-  WAVEFORMATEX threeChannels = mono16();
-  threeChannels.nChannels = 3;
-  threeChannels.nBlockAlign = 6;
+  PcmFormat threeChannels = mono16();
+  threeChannels.channels = 3;
   EXPECT_FALSE(device.beginFile(threeChannels, error));
   EXPECT_FALSE(error.empty());
-  WAVEFORMATEX floats = mono16();
-  floats.wFormatTag = 3;
+  PcmFormat floats = mono16();
+  floats.sampleFormat = SampleFormat::Float32;
+  floats.bitsPerSample = 32;
   EXPECT_FALSE(device.beginFile(floats, error));
 
   ASSERT_TRUE(device.beginFile(mono16(), error)) << error;
-  WAVEFORMATEX wideFrames = mono16();
-  wideFrames.nBlockAlign = 4;
-  EXPECT_EQ(device.open(&h, WAVE_MAPPER, wideFrames, listener.ref(), 0, 0), WAVERR_BADFORMAT);
-  ASSERT_EQ(device.open(&h, WAVE_MAPPER, mono16(), listener.ref(), 0, 0), 0u);
+  PcmFormat wideFrames = mono16();
+  wideFrames.sampleFormat = SampleFormat::Signed24;
+  EXPECT_EQ(device.open(&h, kDefaultOutput, wideFrames, listener.ref()), DeviceError::BadFormat);
+  ASSERT_EQ(device.open(&h, kDefaultOutput, mono16(), listener.ref()), DeviceError::None);
   Buffer a(400);
   writeBuffer(a);
-  ASSERT_EQ(device.close(h), 0u);
+  ASSERT_EQ(device.close(h), DeviceError::None);
   ASSERT_TRUE(device.commit(error)) << error;
   EXPECT_EQ(framesInFile(), 200);
   pump();

@@ -37,29 +37,28 @@ class PortAudioDevice : public ::testing::Test {
     }
     return done();
   }
-  static WAVEFORMATEX mono16() {
-    WAVEFORMATEX f;
-    f.nSamplesPerSec = 22050;
-    f.nAvgBytesPerSec = 44100;
+  static PcmFormat mono16() {
+    PcmFormat f;
+    f.sampleRate = 22050;
     return f;
   }
 
   // A ring of four buffers of a full-scale 1000 Hz square wave, 0.2 s each, handed over.
   struct Tone {
     Tone(PortAudioWaveOut& device, Listener& listener) : device(device) {
-      EXPECT_EQ(device.open(&handle, WAVE_MAPPER, mono16(), listener.ref(), 0, 0), 0u);
+      EXPECT_EQ(device.open(&handle, kDefaultOutput, mono16(), listener.ref()), DeviceError::None);
       for (size_t i = 0; i < samples.size(); ++i) samples[i] = (i / 11) % 2 != 0 ? 32767 : -32767;
-      for (WAVEHDR& h : headers) {
-        h.lpData = reinterpret_cast<uint8_t*>(samples.data());
-        h.dwBufferLength = static_cast<uint32_t>(samples.size() * 2);
-        EXPECT_EQ(device.prepareHeader(handle, &h, sizeof h), 0u);
+      for (AudioBuffer& h : headers) {
+        h.data = reinterpret_cast<uint8_t*>(samples.data());
+        h.length = static_cast<uint32_t>(samples.size() * 2);
+        EXPECT_EQ(device.prepare(handle, &h), DeviceError::None);
       }
-      for (WAVEHDR& h : headers) EXPECT_EQ(device.write(handle, &h, sizeof h), 0u);
+      for (AudioBuffer& h : headers) EXPECT_EQ(device.submit(handle, &h), DeviceError::None);
     }
     PortAudioWaveOut& device;
-    HWAVEOUT handle = 0;
+    DeviceHandle handle = 0;
     std::vector<int16_t> samples = std::vector<int16_t>(4410);
-    std::array<WAVEHDR, 4> headers{};
+    std::array<AudioBuffer, 4> headers{};
   };
 };
 
@@ -71,31 +70,31 @@ TEST_F(PortAudioDevice, ListsOutputDevicesWithShortNames) {
     EXPECT_FALSE(device.deviceName(i).empty());
     EXPECT_LE(device.deviceName(i).size(), 31u);
   }
-  HWAVEOUT h = 0;
+  DeviceHandle h = 0;
   Listener listener;
-  EXPECT_EQ(device.open(&h, device.deviceCount(), mono16(), listener.ref(), 0, 0), MMSYSERR_BADDEVICEID);
+  EXPECT_EQ(device.open(&h, device.deviceCount(), mono16(), listener.ref()), DeviceError::NoSuchDevice);
 }
 
 TEST_F(PortAudioDevice, PlaysBuffersBackInOrderAndClosesAfterThem) {
   PortAudioWaveOut device;
   Listener listener;
-  HWAVEOUT h = 0;
-  ASSERT_EQ(device.open(&h, WAVE_MAPPER, mono16(), listener.ref(), 0, 0), 0u);
+  DeviceHandle h = 0;
+  ASSERT_EQ(device.open(&h, kDefaultOutput, mono16(), listener.ref()), DeviceError::None);
   std::vector<uint8_t> a(4410, 0), b(4410, 0);  // 0.1 s each
-  WAVEHDR ha{a.data(), 4410}, hb{b.data(), 4410};
-  ASSERT_EQ(device.prepareHeader(h, &ha, sizeof ha), 0u);
-  ASSERT_EQ(device.prepareHeader(h, &hb, sizeof hb), 0u);
-  ASSERT_EQ(device.write(h, &ha, sizeof ha), 0u);
-  ASSERT_EQ(device.write(h, &hb, sizeof hb), 0u);
-  EXPECT_EQ(device.close(h), WAVERR_STILLPLAYING);
-  ASSERT_TRUE(waitFor([&] { return listener.count(WaveMessage::Done) == 2; }));
+  AudioBuffer ha{a.data(), 4410}, hb{b.data(), 4410};
+  ASSERT_EQ(device.prepare(h, &ha), DeviceError::None);
+  ASSERT_EQ(device.prepare(h, &hb), DeviceError::None);
+  ASSERT_EQ(device.submit(h, &ha), DeviceError::None);
+  ASSERT_EQ(device.submit(h, &hb), DeviceError::None);
+  EXPECT_EQ(device.close(h), DeviceError::StillPlaying);
+  ASSERT_TRUE(waitFor([&] { return listener.count(DeviceEvent::BufferDone) == 2; }));
   uint64_t frames = 0;
-  ASSERT_EQ(device.position(h, frames), 0u);
+  ASSERT_EQ(device.position(h, frames), DeviceError::None);
   EXPECT_EQ(frames, 4410u);
-  ASSERT_EQ(device.close(h), 0u);
-  ASSERT_TRUE(waitFor([&] { return listener.count(WaveMessage::Close) == 1; }));
-  EXPECT_EQ(listener.messages.front(), WaveMessage::Open);
-  EXPECT_EQ(device.position(h, frames), MMSYSERR_INVALHANDLE);
+  ASSERT_EQ(device.close(h), DeviceError::None);
+  ASSERT_TRUE(waitFor([&] { return listener.count(DeviceEvent::Closed) == 1; }));
+  EXPECT_EQ(listener.messages.front(), DeviceEvent::Opened);
+  EXPECT_EQ(device.position(h, frames), DeviceError::NotOpen);
 }
 
 // The last buffers come back when they have been copied into the device's own buffer, from
@@ -105,11 +104,11 @@ TEST_F(PortAudioDevice, ACloseLeavesTheLastBuffersToPlayOutAndReportsItsEndAfter
   PortAudioWaveOut device;
   Listener listener;
   Tone tone(device, listener);
-  ASSERT_TRUE(waitFor([&] { return listener.count(WaveMessage::Done) == 4; }));
-  ASSERT_EQ(device.close(tone.handle), 0u);
+  ASSERT_TRUE(waitFor([&] { return listener.count(DeviceEvent::BufferDone) == 4; }));
+  ASSERT_EQ(device.close(tone.handle), DeviceError::None);
   device.deliverPending();
-  EXPECT_EQ(listener.count(WaveMessage::Close), 0) << "the close waited for the sound";
-  ASSERT_TRUE(waitFor([&] { return listener.count(WaveMessage::Close) == 1; }));
+  EXPECT_EQ(listener.count(DeviceEvent::Closed), 0) << "the close waited for the sound";
+  ASSERT_TRUE(waitFor([&] { return listener.count(DeviceEvent::Closed) == 1; }));
 }
 
 // The stream starts with the tone's buffers already there, so the tone does not sound behind
@@ -124,10 +123,10 @@ TEST_F(PortAudioDevice, TheFirstBufferSoundsRightAfterTheStart) {
     Listener listener;
     const double begun = quor::testing::steadySeconds();
     Tone tone(device, listener);
-    ASSERT_TRUE(waitFor([&] { return listener.count(WaveMessage::Done) == 4; }));
+    ASSERT_TRUE(waitFor([&] { return listener.count(DeviceEvent::BufferDone) == 4; }));
     device.reset(tone.handle);
     device.close(tone.handle);
-    ASSERT_TRUE(waitFor([&] { return listener.count(WaveMessage::Close) == 1; }));
+    ASSERT_TRUE(waitFor([&] { return listener.count(DeviceEvent::Closed) == 1; }));
     waitFor([] { return false; }, 300);  // the monitor catches up
     best = std::min(best, tap.firstSoundAfter(begun).value_or(1e9));
   }
@@ -137,21 +136,21 @@ TEST_F(PortAudioDevice, TheFirstBufferSoundsRightAfterTheStart) {
 TEST_F(PortAudioDevice, APausedDeviceKeepsItsBuffersUntilAReset) {
   PortAudioWaveOut device;
   Listener listener;
-  HWAVEOUT h = 0;
-  ASSERT_EQ(device.open(&h, WAVE_MAPPER, mono16(), listener.ref(), 0, 0), 0u);
-  ASSERT_EQ(device.pause(h), 0u);
+  DeviceHandle h = 0;
+  ASSERT_EQ(device.open(&h, kDefaultOutput, mono16(), listener.ref()), DeviceError::None);
+  ASSERT_EQ(device.pause(h), DeviceError::None);
   std::vector<uint8_t> a(4410, 0);
-  WAVEHDR ha{a.data(), 4410};
-  ASSERT_EQ(device.prepareHeader(h, &ha, sizeof ha), 0u);
-  ASSERT_EQ(device.write(h, &ha, sizeof ha), 0u);
+  AudioBuffer ha{a.data(), 4410};
+  ASSERT_EQ(device.prepare(h, &ha), DeviceError::None);
+  ASSERT_EQ(device.submit(h, &ha), DeviceError::None);
   waitFor([] { return false; }, 300);
-  EXPECT_EQ(listener.count(WaveMessage::Done), 0);
+  EXPECT_EQ(listener.count(DeviceEvent::BufferDone), 0);
   EXPECT_EQ(device.outstanding(h), 1);
-  ASSERT_EQ(device.reset(h), 0u);
+  ASSERT_EQ(device.reset(h), DeviceError::None);
   EXPECT_EQ(device.outstanding(h), 0);
-  ASSERT_EQ(device.close(h), 0u);
-  ASSERT_TRUE(waitFor([&] { return listener.count(WaveMessage::Close) == 1; }));
-  EXPECT_EQ(listener.count(WaveMessage::Done), 1);
+  ASSERT_EQ(device.close(h), DeviceError::None);
+  ASSERT_TRUE(waitFor([&] { return listener.count(DeviceEvent::Closed) == 1; }));
+  EXPECT_EQ(listener.count(DeviceEvent::BufferDone), 1);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ constexpr int64_t kClockLimitMs = 2LL * 3600 * 1000;
 }  // namespace
 
 uint64_t FakeClockHost::framesPlayed() const {
-  const uint32_t bytesPerFrame = device_.lastFormat().nBlockAlign;
+  const uint32_t bytesPerFrame = device_.lastFormat().frameBytes();
   return device_.played().size() / (bytesPerFrame == 0 ? 1 : bytesPerFrame);
 }
 
@@ -44,7 +44,7 @@ void FakeClockHost::delayStep() {
 void FakeClockHost::elapse(int ms) {
   if (nowMs_ > kClockLimitMs) throw std::runtime_error("the fake clock ran out");
   nowMs_ += ms;
-  device_.advance(device_.lastFormat().nSamplesPerSec * ms / 1000);
+  device_.advance(device_.lastFormat().sampleRate * ms / 1000);
 }
 
 // As in an event loop, what the user's actions raise (the stop of a tone cut short) is handled

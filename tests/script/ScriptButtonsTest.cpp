@@ -78,13 +78,13 @@ TEST_F(ScriptTest, ToneStopsFlashAlsoAfterNext) {
 }
 
 TEST_F(ScriptTest, ARefusedDeviceEndsTheRunAfterItsLine) {
-  host.at(500, [this] { device.refuseNextOpen(audio::MMSYSERR_ALLOCATED); });
+  host.at(500, [this] { device.refuseNextOpen(audio::DeviceError::InUse); });
   const std::string file = scriptFile("tone 440 2 0 50 100\ntone 880 2 0 50 100\nend\n");
   interpreter.Runscript(file);
   EXPECT_EQ(host.statuses, (std::vector<std::string>{"Line 1: tone", "Line 2: tone"}));
   EXPECT_EQ(controls.messages(),
             std::vector<std::string>{std::string(ToneSwitch::kSoundcardError) + "\r" +
-                                     device.errorText(audio::MMSYSERR_ALLOCATED)});
+                                     device.errorText(audio::DeviceError::InUse)});
   EXPECT_EQ(host.log,
             (std::vector<std::string>{"disable", "caption " + file, "show", "hide", "enable"}));
   EXPECT_TRUE(controls.checked(Control::chkLoop));

@@ -85,7 +85,7 @@ class ScriptWindowTest : public ::testing::Test {
   static constexpr int kRunLimitTicks = 2000;
 
   void tick() {
-    platform.advance(platform.lastFormat().nSamplesPerSec * kTickMs * 10 / 1000);
+    platform.advance(platform.lastFormat().sampleRate * kTickMs * 10 / 1000);
     if (!steps_.empty() && steps_.front().condition()) {
       const auto action = steps_.front().action;
       steps_.pop_front();

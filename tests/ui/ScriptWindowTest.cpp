@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScriptWindowTest, ADeviceThatFailsToStartEndsTheRunWithItsMessage) {
-  when(at("Line 1: tone"), [this] { platform.refuseNextOpen(audio::MMSYSERR_ALLOCATED); });
+  when(at("Line 1: tone"), [this] { platform.refuseNextOpen(audio::DeviceError::InUse); });
   run("tone 440 1 0 50 100\ntone 880 1\nend\n");
   EXPECT_EQ(status(), "Line 2: tone");
   ASSERT_EQ(presenter.messages.size(), 1u);

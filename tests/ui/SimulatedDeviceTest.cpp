@@ -91,7 +91,7 @@ TEST_F(SimulatedDeviceTest, OneDeviceHidesTheChoice) {
   EXPECT_EQ(itemsOf(*window), (QStringList{"System default output", "Speakers"}));
   EXPECT_FALSE(window->visible(Control::WaveDevice));
   EXPECT_FALSE(window->visible(Control::Label11));
-  EXPECT_EQ(output.waveDevice(), audio::WAVE_MAPPER);
+  EXPECT_EQ(output.waveDevice(), audio::kDefaultOutput);
 }
 
 TEST_F(SimulatedDeviceTest, TheThirdOfThreeItemsPlaysOnDeviceOne) {
@@ -114,7 +114,7 @@ TEST_F(SimulatedDeviceTest, StartLightsTheLedWhenTheDeviceOpensAndStopPutsItOut)
   deliver();
   EXPECT_EQ(led(), QColor(0, 255, 0));
   EXPECT_TRUE(window->engine().values.ToneBusy);
-  EXPECT_EQ(platform.lastFormat().nSamplesPerSec, 22050u);
+  EXPECT_EQ(platform.lastFormat().sampleRate, 22050u);
 
   platform.advance(22050);
   deliver();
@@ -132,7 +132,7 @@ TEST_F(SimulatedDeviceTest, StartLightsTheLedWhenTheDeviceOpensAndStopPutsItOut)
 
 TEST_F(SimulatedDeviceTest, AFailedOpenIsReportedAndLeavesTheWindowIdle) {
   create({"Speakers", "Headphones"});
-  platform.refuseNextOpen(audio::MMSYSERR_ALLOCATED);
+  platform.refuseNextOpen(audio::DeviceError::InUse);
   pressF5();
   deliver();
   ASSERT_EQ(presenter.messages.size(), 1u);
@@ -151,12 +151,12 @@ TEST_F(SimulatedDeviceTest, ADeviceThatFailsWhilePlayingIsSaidAndTheNextStartPla
   pressF5();
   deliver();
   ASSERT_EQ(led(), QColor(0, 255, 0));
-  platform.refuseWrite(0, audio::MMSYSERR_NODRIVER);  // the next buffer handed over
+  platform.refuseWrite(0, audio::DeviceError::Unavailable);  // the next buffer handed over
   playUntilTheOutputStops(8192);
   ASSERT_EQ(presenter.messages.size(), 1u);
   EXPECT_EQ(presenter.messages[0],
             "Soundcard Error! The system message returned by the sound system was: \r" +
-                audio::standardErrorText(audio::MMSYSERR_NODRIVER));
+                audio::standardErrorText(audio::DeviceError::Unavailable));
 
   pressF5();
   deliver();

@@ -18,7 +18,7 @@
 
 namespace quor::tools {
 
-QuorgenRun::QuorgenRun(const QuorgenRequest& request, audio::WaveOutDevice& device,
+QuorgenRun::QuorgenRun(const QuorgenRequest& request, audio::OutputDevice& device,
                        DeviceControl control, std::ostream& out, std::ostream& err, bool progress)
     : request_(request),
       device_(device),
@@ -158,7 +158,7 @@ int playCommand(const QuorgenRequest& request, std::ostream& out, std::ostream& 
   audio::PortAudioWaveOut device(devicesToStart(request));
   DeviceControl control;
   control.setFrameLimit = [&device](uint64_t frames) { device.setFrameLimit(frames); };
-  control.outputLatency = [&device](audio::HWAVEOUT handle) {
+  control.outputLatency = [&device](audio::DeviceHandle handle) {
     return device.outputLatency(handle);
   };
   QuorgenRun run(request, device, control, out, err, progress);

@@ -4,14 +4,14 @@
 #include <ostream>
 
 #include "QuorgenOptions.h"
-#include "WaveOut.h"
+#include "OutputDevice.h"
 
 namespace quor::tools {
 
-// What a run needs of the device beyond the wave-out family.
+// What a run needs of the device beyond OutputDevice.
 struct DeviceControl {
   std::function<void(uint64_t frames)> setFrameLimit;    // drop frames past this many
-  std::function<double(audio::HWAVEOUT)> outputLatency;  // seconds between copy and sound
+  std::function<double(audio::DeviceHandle)> outputLatency;  // seconds between copy and sound
   std::function<bool(std::string& error)> finish;        // after the stop: keep the result
   // Asked at the start, before the first sample: how many frames the run is to give.
   std::function<void(std::function<uint64_t()> frames)> expectFrames;
@@ -22,7 +22,7 @@ struct DeviceControl {
 // notification. Answers the process exit status.
 class QuorgenRun {
  public:
-  QuorgenRun(const QuorgenRequest& request, audio::WaveOutDevice& device, DeviceControl control,
+  QuorgenRun(const QuorgenRequest& request, audio::OutputDevice& device, DeviceControl control,
              std::ostream& out, std::ostream& err, bool progress);
 
   int exec();
@@ -33,7 +33,7 @@ class QuorgenRun {
 
  private:
   QuorgenRequest request_;
-  audio::WaveOutDevice& device_;
+  audio::OutputDevice& device_;
   DeviceControl control_;
   std::ostream& out_;
   std::ostream& err_;

@@ -7,7 +7,7 @@
 
 namespace quor::tools {
 
-QuorgenScriptRun::QuorgenScriptRun(const QuorgenRequest& request, audio::WaveOutDevice& device,
+QuorgenScriptRun::QuorgenScriptRun(const QuorgenRequest& request, audio::OutputDevice& device,
                                    ScriptConsoleHost& host)
     : request_(request),
       device_(device),

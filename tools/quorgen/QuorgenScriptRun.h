@@ -31,7 +31,7 @@ class ConsoleControls : public MemoryControls {
 // controls, over the output component on `device`, with a host of the command line's own.
 class QuorgenScriptRun {
  public:
-  QuorgenScriptRun(const QuorgenRequest& request, audio::WaveOutDevice& device,
+  QuorgenScriptRun(const QuorgenRequest& request, audio::OutputDevice& device,
                    ScriptConsoleHost& host);
 
   // The window as the command line sets it up. Answers what is wrong with the request, or "".
@@ -52,7 +52,7 @@ class QuorgenScriptRun {
 
  private:
   const QuorgenRequest& request_;
-  audio::WaveOutDevice& device_;
+  audio::OutputDevice& device_;
   ScriptConsoleHost& host_;
   ConsoleControls controls_;
   audio::ToneOutputAdapter output_;

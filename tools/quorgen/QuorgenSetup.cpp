@@ -19,7 +19,7 @@ void type(MemoryControls& controls, Control field, const std::optional<std::stri
 }  // namespace
 
 void fillDeviceList(MemoryControls& controls, audio::ToneOutputAdapter& output,
-                    const audio::WaveOutDevice& device) {
+                    const audio::OutputDevice& device) {
   const audio::OutputDeviceList list = audio::outputDeviceList(device);
   controls.setItems(Control::WaveDevice, list.items);
   controls.setItemIndex(Control::WaveDevice, 0);
@@ -53,7 +53,7 @@ void applyRequest(const QuorgenRequest& r, MemoryControls& controls) {
 
 std::string prepareWindow(const QuorgenRequest& request, MemoryControls& controls,
                           ToneEngine& engine, audio::ToneOutputAdapter& output,
-                          const audio::WaveOutDevice& device) {
+                          const audio::OutputDevice& device) {
   fillDeviceList(controls, output, device);
   if (request.device &&
       *request.device >= static_cast<int>(controls.items(Control::WaveDevice).size())) {

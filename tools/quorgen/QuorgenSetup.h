@@ -13,7 +13,7 @@ namespace quor::tools {
 // The window's FormCreate step for the device list: the device's outputs after the default
 // item, which is selected and handed to the output.
 void fillDeviceList(MemoryControls& controls, audio::ToneOutputAdapter& output,
-                    const audio::WaveOutDevice& device);
+                    const audio::OutputDevice& device);
 
 // Works the request into the controls as a user would: the settings first, then the tone, in
 // the order a user goes down the window. Handlers may throw ToneError.
@@ -25,7 +25,7 @@ void applyRequest(const QuorgenRequest& request, MemoryControls& controls);
 // that does not exist, a handler's error), or an empty text.
 std::string prepareWindow(const QuorgenRequest& request, MemoryControls& controls,
                           ToneEngine& engine, audio::ToneOutputAdapter& output,
-                          const audio::WaveOutDevice& device);
+                          const audio::OutputDevice& device);
 
 // What the sound device has to know of at its start: the whole device list only when a device
 // is chosen by its number; the default output alone plays sooner.

@@ -32,14 +32,8 @@ std::optional<ScriptCheck> readAndCheck(const QuorgenRequest& request, std::ostr
   }
 }
 
-audio::WAVEFORMATEX monoFormat(int32_t sampleRate, int bits) {
-  audio::WAVEFORMATEX format;
-  format.nChannels = 1;
-  format.nSamplesPerSec = static_cast<uint32_t>(sampleRate);
-  format.wBitsPerSample = static_cast<uint16_t>(bits);
-  format.nBlockAlign = static_cast<uint16_t>(bits / 8);
-  format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
-  return format;
+audio::PcmFormat monoFormat(int32_t sampleRate, int bits) {
+  return audio::pcmFormat(static_cast<uint32_t>(sampleRate), 1, static_cast<uint16_t>(bits));
 }
 
 }  // namespace
