@@ -97,6 +97,54 @@ TEST(WaveOutRules, AnUnpreparedBufferOrABadFormatIsRefused) {
   pump();
 }
 
+// A device's threads never wait for the owner to take its notifications: a queue without room
+// for the notification of one more buffer refuses the buffer, and what it accepted all comes
+// back, in order, once the owner gets to it.
+TEST(WaveOutRules, ABufferBeyondTheNotificationQueueIsRefusedAndNothingWaits) {
+  SimulatedWaveOut device;
+  Listener listener;
+  DeviceHandle h = 0;
+  ASSERT_EQ(device.open(&h, kDefaultOutput, mono16(), listener.ref()), DeviceError::None);
+  Buffer a(2);
+  ASSERT_EQ(device.prepare(h, &a.header), DeviceError::None);
+  int accepted = 0;
+  DeviceError refusal = DeviceError::None;
+  while (accepted <= QueuedWaveOut::kNotificationSlots) {
+    refusal = device.submit(h, &a.header);
+    if (refusal != DeviceError::None) break;
+    ++accepted;
+    device.advance(1);  // played: its notification waits in the queue
+  }
+  EXPECT_EQ(refusal, DeviceError::NoMemory);
+  // Two places stay for the device's Opened and Closed.
+  EXPECT_EQ(accepted, QueuedWaveOut::kNotificationSlots - 2);
+  pump();
+  EXPECT_EQ(listener.count(DeviceEvent::BufferDone), accepted);
+  EXPECT_EQ(device.submit(h, &a.header), DeviceError::None);
+  EXPECT_EQ(device.reset(h), DeviceError::None);
+  EXPECT_EQ(device.close(h), DeviceError::None);
+  pump();
+  EXPECT_EQ(listener.count(DeviceEvent::BufferDone), accepted + 1);
+  EXPECT_EQ(listener.messages.back(), DeviceEvent::Closed);
+}
+
+// Float samples are named in the format for what comes later; until then a device refuses
+// them and says why.
+TEST(WaveOutRules, FloatSamplesAreRefusedWithAClearText) {
+  SimulatedWaveOut device;
+  Listener listener;
+  DeviceHandle h = 0;
+  PcmFormat floats = mono16();
+  floats.sampleFormat = SampleFormat::Float32;
+  floats.bitsPerSample = 32;
+  EXPECT_EQ(device.open(&h, kDefaultOutput, floats, listener.ref()), DeviceError::BadFormat);
+  EXPECT_EQ(device.errorText(DeviceError::BadFormat),
+            "The sound device does not support this sample format.");
+  EXPECT_EQ(device.openCount(), 0);
+  pump();
+  EXPECT_TRUE(listener.messages.empty());
+}
+
 class FileDevice : public ::testing::Test {
  protected:
   QTemporaryDir dir;
@@ -195,6 +243,26 @@ TEST_F(FileDevice, AFileAndItsDevicesAreOfFormatsThatDevicesPlay) {
   ASSERT_EQ(device.close(h), DeviceError::None);
   ASSERT_TRUE(device.commit(error)) << error;
   EXPECT_EQ(framesInFile(), 200);
+  pump();
+}
+
+// The channel count travels with the format to the file: a stereo device writes a stereo file
+// whose frames hold two samples.
+TEST_F(FileDevice, AStereoDeviceWritesAStereoFile) {
+  ASSERT_EQ(device.open(&h, kDefaultOutput, pcmFormat(44100, 2, 16), listener.ref()),
+            DeviceError::None);
+  Buffer a(400, 1);
+  writeBuffer(a);
+  ASSERT_EQ(device.close(h), DeviceError::None);
+  std::string error;
+  ASSERT_TRUE(device.commit(error)) << error;
+  SF_INFO info{};
+  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+  ASSERT_NE(f, nullptr);
+  sf_close(f);
+  EXPECT_EQ(info.channels, 2);
+  EXPECT_EQ(info.samplerate, 44100);
+  EXPECT_EQ(info.frames, 100);
   pump();
 }
 
