@@ -114,7 +114,7 @@ TAudioOut::~TAudioOut() {
 }
 
 std::string TAudioOut::WaveOutErrorText(DeviceError Code) const {
-  // The platform's longest error text fits 256 characters.
+  // The component's error texts stay within 255 characters, whatever the device says.
   std::string text = FPlatform.errorText(Code);
   if (text.size() > 255) text.resize(255);
   return text;
