@@ -215,8 +215,7 @@ bool TAudioOut::FillBuffer(int32_t Index, int32_t Size) {
 void TAudioOut::CloseWaveDevice() {
   Active = false;
   SetPaused(false);
-  for (int i = 0; i < FNumBuffers; ++i)
-    FPlatform.unprepare(WaveHandle, &WaveHdr[i]);
+  for (int i = 0; i < FNumBuffers; ++i) FPlatform.unprepare(WaveHandle, &WaveHdr[i]);
   FPlatform.close(WaveHandle);
   WaveDeviceOpen = false;
 }

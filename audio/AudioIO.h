@@ -136,7 +136,7 @@ class TCallBackWinOut : public DeviceListener {
  public:
   explicit TCallBackWinOut(TAudioOut& Owner) : FOwner(Owner) {}
 
-  DeviceHandle Device = 0;        // the device whose notifications arrive here
+  DeviceHandle Device = 0;    // the device whose notifications arrive here
   bool CloseHandled = false;  // its closed notification has been handled
 
   void deviceEvent(DeviceEvent event, DeviceHandle handle, AudioBuffer* buffer) override;

@@ -271,42 +271,42 @@ void FileWaveOut::writeFailed(int error) {
   incomplete_ = true;
 }
 
-DeviceError FileWaveOut::writeOut(FileState& s, const AudioBuffer& header) {
+DeviceError FileWaveOut::writeOut(FileState& s, const AudioBuffer& buffer) {
   const uint32_t align = s.format.frameBytes();
-  const uint64_t frames = framesWithinLimit(fileFrames_, limit_, header.length / align);
-  if (frames > 0 && !writeBytes(header.data, frames * align)) return DeviceError::Failed;
+  const uint64_t frames = framesWithinLimit(fileFrames_, limit_, buffer.length / align);
+  if (frames > 0 && !writeBytes(buffer.data, frames * align)) return DeviceError::Failed;
   s.frames += frames;
   fileFrames_ += frames;
   return DeviceError::None;
 }
 
-DeviceError FileWaveOut::accept(Stream& stream, AudioBuffer* header) {
+DeviceError FileWaveOut::accept(Stream& stream, AudioBuffer* buffer) {
   auto& s = static_cast<FileState&>(stream);
   if (s.halted) {
-    s.held.push_back(header);
+    s.held.push_back(buffer);
     return DeviceError::None;
   }
-  if (const DeviceError r = writeOut(s, *header); r != DeviceError::None) return r;
-  bufferDone(s, header);
+  if (const DeviceError r = writeOut(s, *buffer); r != DeviceError::None) return r;
+  bufferDone(s, buffer);
   return DeviceError::None;
 }
 
 void FileWaveOut::setHalted(Stream& stream, bool halted) {
   auto& s = static_cast<FileState&>(stream);
   while (!halted && !s.held.empty()) {
-    AudioBuffer* header = s.held.front();
+    AudioBuffer* buffer = s.held.front();
     s.held.pop_front();
-    writeOut(s, *header);
-    bufferDone(s, header);
+    writeOut(s, *buffer);
+    bufferDone(s, buffer);
   }
 }
 
 void FileWaveOut::returnAll(Stream& stream) {
   auto& s = static_cast<FileState&>(stream);
   while (!s.held.empty()) {
-    AudioBuffer* header = s.held.front();
+    AudioBuffer* buffer = s.held.front();
     s.held.pop_front();
-    bufferDone(s, header);
+    bufferDone(s, buffer);
   }
 }
 
@@ -320,9 +320,9 @@ uint64_t FileWaveOut::framesPlayed(const Stream& stream) const {
   return static_cast<const FileState&>(stream).frames;
 }
 
-bool FileWaveOut::queued(const Stream& stream, const AudioBuffer* header) const {
+bool FileWaveOut::queued(const Stream& stream, const AudioBuffer* buffer) const {
   const auto& held = static_cast<const FileState&>(stream).held;
-  return std::find(held.begin(), held.end(), header) != held.end();
+  return std::find(held.begin(), held.end(), buffer) != held.end();
 }
 
 bool FileWaveOut::beginFile(const PcmFormat& format, std::string& error) {

@@ -56,16 +56,16 @@ class FileWaveOut : public QueuedWaveOut {
  protected:
   std::unique_ptr<Stream> openStream(uint32_t deviceId, const PcmFormat& format,
                                      DeviceError& result) override;
-  DeviceError accept(Stream& stream, AudioBuffer* header) override;
+  DeviceError accept(Stream& stream, AudioBuffer* buffer) override;
   void setHalted(Stream& stream, bool halted) override;
   void returnAll(Stream& stream) override;
   bool closeStream(Stream& stream) override;
   uint64_t framesPlayed(const Stream& stream) const override;
-  bool queued(const Stream& stream, const AudioBuffer* header) const override;
+  bool queued(const Stream& stream, const AudioBuffer* buffer) const override;
 
  private:
   struct FileState;
-  DeviceError writeOut(FileState& state, const AudioBuffer& header);
+  DeviceError writeOut(FileState& state, const AudioBuffer& buffer);
   bool openFile(const PcmFormat& format, DeviceError& result);
   void closeFile();
   bool writeBytes(const void* bytes, uint64_t count);

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "PollEventLoop.h"
 #include "OutputDevice.h"
+#include "PollEventLoop.h"
 
 struct PaAlsaStreamInfo;
 

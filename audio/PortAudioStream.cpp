@@ -43,19 +43,19 @@ int playQueue(const void*, void* output, unsigned long frameCount,
     if (h == s.tail.load(std::memory_order_acquire)) break;  // underrun: silence below
     const uint64_t played = s.frames.load(std::memory_order_relaxed);
     if (framesWithinLimit(played, limit, 1) == 0) break;
-    AudioBuffer* header = s.queue[h % PortAudioStream::kSlots];
-    size_t n = std::min<size_t>(bytes, header->length - s.offset);
+    AudioBuffer* buffer = s.queue[h % PortAudioStream::kSlots];
+    size_t n = std::min<size_t>(bytes, buffer->length - s.offset);
     n = std::min<uint64_t>(n, framesWithinLimit(played, limit, n) * align);
-    std::memcpy(out, header->data + s.offset, n);
+    std::memcpy(out, buffer->data + s.offset, n);
     out += n;
     bytes -= n;
     s.offset += static_cast<uint32_t>(n);
     s.frames.fetch_add(n / align, std::memory_order_relaxed);
-    if (s.offset >= header->length) {
+    if (s.offset >= buffer->length) {
       s.offset = 0;
       s.head.store(h + 1, std::memory_order_release);
       s.waitingSinceNs.store(steadyNowNs(), std::memory_order_relaxed);
-      s.reportDone(header);
+      s.reportDone(buffer);
     }
   }
   if (bytes < wanted && time != nullptr) {

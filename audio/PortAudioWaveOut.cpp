@@ -158,7 +158,7 @@ std::unique_ptr<QueuedWaveOut::Stream> PortAudioWaveOut::openStream(uint32_t dev
   s.silence = format.sampleFormat == SampleFormat::Unsigned8 ? 0x80 : 0;
   s.params = params;
   s.frameLimit.store(frameLimit_);
-  s.reportDone = [this, &s](AudioBuffer* header) { bufferDone(s, header); };
+  s.reportDone = [this, &s](AudioBuffer* buffer) { bufferDone(s, buffer); };
   if (!keeper_) {
     PortAudioKeeper::Reports reports;
     reports.lost = [this](DeviceHandle handle) {
@@ -166,7 +166,9 @@ std::unique_ptr<QueuedWaveOut::Stream> PortAudioWaveOut::openStream(uint32_t dev
         if (Stream* stream = findOpen(handle)) takeBack(paStream(*stream));
       });
     };
-    reports.closed = [this](DeviceHandle handle) { later([this, handle] { closeOverdue(handle); }); };
+    reports.closed = [this](DeviceHandle handle) {
+      later([this, handle] { closeOverdue(handle); });
+    };
     reports.listed = [this](std::vector<int> devices, std::vector<std::string> names) {
       later([this, devices = std::move(devices), names = std::move(names)] {
         devices_ = devices;
@@ -179,9 +181,9 @@ std::unique_ptr<QueuedWaveOut::Stream> PortAudioWaveOut::openStream(uint32_t dev
   return state;
 }
 
-DeviceError PortAudioWaveOut::prepareBuffer(Stream& stream, AudioBuffer* header) {
+DeviceError PortAudioWaveOut::prepareBuffer(Stream& stream, AudioBuffer* buffer) {
   auto& s = paStream(stream);
-  const uint64_t frames = header->length / s.format.frameBytes();
+  const uint64_t frames = buffer->length / s.format.frameBytes();
   s.ringFrames += frames;
   s.longestBufferFrames = std::max(s.longestBufferFrames, frames);
   return DeviceError::None;
@@ -198,7 +200,7 @@ void PortAudioWaveOut::askToStart(PortAudioStream& s) {
   });
 }
 
-DeviceError PortAudioWaveOut::accept(Stream& stream, AudioBuffer* header) {
+DeviceError PortAudioWaveOut::accept(Stream& stream, AudioBuffer* buffer) {
   auto& s = paStream(stream);
   if (s.lost.load()) {
     if (s.unresponsive.load()) return DeviceError::NoResponse;
@@ -207,9 +209,10 @@ DeviceError PortAudioWaveOut::accept(Stream& stream, AudioBuffer* header) {
     return DeviceError::Unavailable;
   }
   const uint32_t t = s.tail.load(std::memory_order_relaxed);
-  if (t - s.head.load(std::memory_order_acquire) >= PortAudioStream::kSlots) return DeviceError::NoMemory;
+  if (t - s.head.load(std::memory_order_acquire) >= PortAudioStream::kSlots)
+    return DeviceError::NoMemory;
   if (t == s.head.load(std::memory_order_acquire)) s.waitingSinceNs.store(steadyNowNs());
-  s.queue[t % PortAudioStream::kSlots] = header;
+  s.queue[t % PortAudioStream::kSlots] = buffer;
   s.tail.store(t + 1, std::memory_order_release);
   askToStart(s);
   if (!stallWatch_) watchStalls();
@@ -308,11 +311,11 @@ uint64_t PortAudioWaveOut::framesPlayed(const Stream& stream) const {
   return paStream(stream).frames.load(std::memory_order_relaxed);
 }
 
-bool PortAudioWaveOut::queued(const Stream& stream, const AudioBuffer* header) const {
+bool PortAudioWaveOut::queued(const Stream& stream, const AudioBuffer* buffer) const {
   const auto& s = paStream(stream);
   const uint32_t tail = s.tail.load(std::memory_order_acquire);
   for (uint32_t h = s.head.load(std::memory_order_acquire); h != tail; ++h)
-    if (s.queue[h % PortAudioStream::kSlots] == header) return true;
+    if (s.queue[h % PortAudioStream::kSlots] == buffer) return true;
   return false;
 }
 

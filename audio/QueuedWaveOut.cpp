@@ -37,10 +37,10 @@ std::shared_ptr<QueuedWaveOut::Stream> QueuedWaveOut::shared(DeviceHandle handle
   return it != streams_.end() ? it->second : nullptr;
 }
 
-void QueuedWaveOut::raise(DeviceHandle handle, DeviceEvent message, AudioBuffer* header) {
+void QueuedWaveOut::raise(DeviceHandle handle, DeviceEvent message, AudioBuffer* buffer) {
   // Every notification was promised a place by the call that led to it, so the ring has room:
   // the device's threads never wait here.
-  [[maybe_unused]] const bool stored = ring_.push(Notification{handle, message, header});
+  [[maybe_unused]] const bool stored = ring_.push(Notification{handle, message, buffer});
   raised_.fetch_add(1, std::memory_order_release);
   wake();
 }
@@ -52,9 +52,9 @@ void QueuedWaveOut::wake() {
   }
 }
 
-void QueuedWaveOut::bufferDone(Stream& stream, AudioBuffer* header) {
+void QueuedWaveOut::bufferDone(Stream& stream, AudioBuffer* buffer) {
   stream.outstanding.fetch_sub(1, std::memory_order_acq_rel);
-  raise(stream.handle, DeviceEvent::BufferDone, header);
+  raise(stream.handle, DeviceEvent::BufferDone, buffer);
 }
 
 void QueuedWaveOut::onWake() {
@@ -75,12 +75,12 @@ void QueuedWaveOut::deliverPending() {
     --promised_;
     const auto it = streams_.find(n.handle);
     if (it == streams_.end()) continue;
-    // Held for the call: the callback may let its owner drop it while it handles this.
+    // Held for the call: the listener may let its owner drop it while it handles this.
     if (const std::shared_ptr<DeviceListener> listener = it->second->listener.lock()) {
-      // The header belongs to the callback's owner: once the callback is gone, so may it be.
+      // The buffer belongs to the listener's owner: once the listener is gone, so may it be.
       if (n.message == DeviceEvent::BufferDone)
-        n.header->flags = (n.header->flags & ~kBufferQueued) | kBufferDone;
-      listener->deviceEvent(n.message, n.handle, n.header);
+        n.buffer->flags = (n.buffer->flags & ~kBufferQueued) | kBufferDone;
+      listener->deviceEvent(n.message, n.handle, n.buffer);
     }
     if (n.message == DeviceEvent::Closed) streams_.erase(n.handle);
   }
@@ -96,8 +96,8 @@ DeviceError QueuedWaveOut::open(DeviceHandle* handle, uint32_t deviceId, const P
                                 std::weak_ptr<DeviceListener> listener) {
   if (handle == nullptr) return DeviceError::BadArgument;
   // Float samples are for later; until then no device plays them.
-  if (format.sampleFormat == SampleFormat::Float32 || format.channels < 1 ||
-      format.channels > 2 || format.sampleRate == 0)
+  if (format.sampleFormat == SampleFormat::Float32 || format.channels < 1 || format.channels > 2 ||
+      format.sampleRate == 0)
     return DeviceError::BadFormat;
   if (promised_ + 2 > kNotificationSlots) return DeviceError::NoMemory;
   DeviceError result = DeviceError::None;
@@ -113,31 +113,30 @@ DeviceError QueuedWaveOut::open(DeviceHandle* handle, uint32_t deviceId, const P
   return DeviceError::None;
 }
 
-DeviceError QueuedWaveOut::prepare(DeviceHandle handle, AudioBuffer* header) {
+DeviceError QueuedWaveOut::prepare(DeviceHandle handle, AudioBuffer* buffer) {
   Stream* stream = findOpen(handle);
   if (stream == nullptr) return DeviceError::NotOpen;
-  if (header == nullptr || header->data == nullptr)
-    return DeviceError::BadArgument;
-  if (const DeviceError r = prepareBuffer(*stream, header); r != DeviceError::None) return r;
-  header->flags |= kBufferPrepared;
+  if (buffer == nullptr || buffer->data == nullptr) return DeviceError::BadArgument;
+  if (const DeviceError r = prepareBuffer(*stream, buffer); r != DeviceError::None) return r;
+  buffer->flags |= kBufferPrepared;
   return DeviceError::None;
 }
 
-DeviceError QueuedWaveOut::submit(DeviceHandle handle, AudioBuffer* header) {
+DeviceError QueuedWaveOut::submit(DeviceHandle handle, AudioBuffer* buffer) {
   Stream* stream = findOpen(handle);
   if (stream == nullptr) return DeviceError::NotOpen;
-  if (header == nullptr || header->data == nullptr) return DeviceError::BadArgument;
-  if ((header->flags & kBufferPrepared) == 0) return DeviceError::NotPrepared;
-  if (queued(*stream, header)) return DeviceError::StillPlaying;
+  if (buffer == nullptr || buffer->data == nullptr) return DeviceError::BadArgument;
+  if ((buffer->flags & kBufferPrepared) == 0) return DeviceError::NotPrepared;
+  if (queued(*stream, buffer)) return DeviceError::StillPlaying;
   if (promised_ + 1 > kNotificationSlots) return DeviceError::NoMemory;
-  header->flags = (header->flags & ~kBufferDone) | kBufferQueued;
+  buffer->flags = (buffer->flags & ~kBufferDone) | kBufferQueued;
   stream->outstanding.fetch_add(1, std::memory_order_acq_rel);
   ++promised_;
-  const DeviceError r = accept(*stream, header);
+  const DeviceError r = accept(*stream, buffer);
   if (r != DeviceError::None) {
     stream->outstanding.fetch_sub(1, std::memory_order_acq_rel);
     --promised_;
-    header->flags &= ~kBufferQueued;
+    buffer->flags &= ~kBufferQueued;
   }
   return r;
 }
@@ -165,12 +164,12 @@ DeviceError QueuedWaveOut::reset(DeviceHandle handle) {
   return DeviceError::None;
 }
 
-DeviceError QueuedWaveOut::unprepare(DeviceHandle handle, AudioBuffer* header) {
+DeviceError QueuedWaveOut::unprepare(DeviceHandle handle, AudioBuffer* buffer) {
   Stream* stream = findOpen(handle);
   if (stream == nullptr) return DeviceError::NotOpen;
-  if (header == nullptr) return DeviceError::BadArgument;
-  if (queued(*stream, header)) return DeviceError::StillPlaying;
-  header->flags &= ~kBufferPrepared;
+  if (buffer == nullptr) return DeviceError::BadArgument;
+  if (queued(*stream, buffer)) return DeviceError::StillPlaying;
+  buffer->flags &= ~kBufferPrepared;
   return DeviceError::None;
 }
 

@@ -66,7 +66,7 @@ class QueuedWaveOut : public OutputDevice {
                                              DeviceError& result) = 0;
   virtual DeviceError prepareBuffer(Stream&, AudioBuffer*) { return DeviceError::None; }
   // Appends a buffer to the play queue; on an error the buffer is not taken.
-  virtual DeviceError accept(Stream& stream, AudioBuffer* header) = 0;
+  virtual DeviceError accept(Stream& stream, AudioBuffer* buffer) = 0;
   virtual void setHalted(Stream& stream, bool halted) = 0;
   // Stops at once; every queued buffer comes back through bufferDone, in queue order.
   virtual void returnAll(Stream& stream) = 0;
@@ -77,10 +77,10 @@ class QueuedWaveOut : public OutputDevice {
   virtual void cutDrain(Stream&) {}
   virtual uint64_t framesPlayed(const Stream& stream) const = 0;
   // Whether a buffer is still in the play queue of `stream`.
-  virtual bool queued(const Stream& stream, const AudioBuffer* header) const = 0;
+  virtual bool queued(const Stream& stream, const AudioBuffer* buffer) const = 0;
 
-  // From any thread: `header` has played or been returned.
-  void bufferDone(Stream& stream, AudioBuffer* header);
+  // From any thread: `buffer` has played or been returned.
+  void bufferDone(Stream& stream, AudioBuffer* buffer);
   // From any thread: the device of `handle`, whose closeStream answered false, is closed.
   void closed(DeviceHandle handle);
   // The open device of `handle`, or null.
@@ -110,10 +110,10 @@ class QueuedWaveOut : public OutputDevice {
   struct Notification {
     DeviceHandle handle;
     DeviceEvent message;
-    AudioBuffer* header;
+    AudioBuffer* buffer;
   };
 
-  void raise(DeviceHandle handle, DeviceEvent message, AudioBuffer* header);
+  void raise(DeviceHandle handle, DeviceEvent message, AudioBuffer* buffer);
   void onWake();
 
   void wake();

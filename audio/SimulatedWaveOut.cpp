@@ -46,9 +46,9 @@ DeviceError SimulatedWaveOut::prepareBuffer(Stream&, AudioBuffer*) {
   return take(prepareRefusal_);
 }
 
-DeviceError SimulatedWaveOut::accept(Stream& stream, AudioBuffer* header) {
+DeviceError SimulatedWaveOut::accept(Stream& stream, AudioBuffer* buffer) {
   if (const DeviceError r = take(writeRefusal_); r != DeviceError::None) return r;
-  static_cast<SimStream&>(stream).queue.push_back(header);
+  static_cast<SimStream&>(stream).queue.push_back(buffer);
   return DeviceError::None;
 }
 
@@ -61,10 +61,10 @@ DeviceError SimulatedWaveOut::close(DeviceHandle handle) {
 void SimulatedWaveOut::returnAll(Stream& stream) {
   auto& s = static_cast<SimStream&>(stream);
   while (!s.queue.empty()) {
-    AudioBuffer* header = s.queue.front();
+    AudioBuffer* buffer = s.queue.front();
     s.queue.pop_front();
     ++buffersReset_;
-    bufferDone(s, header);
+    bufferDone(s, buffer);
   }
   s.offset = 0;
   s.frames = 0;
@@ -95,20 +95,20 @@ void SimulatedWaveOut::advance(uint32_t frames) {
     auto& s = static_cast<SimStream&>(stream);
     uint32_t left = frames;
     while (!s.halted && left > 0 && !s.queue.empty()) {
-      AudioBuffer* header = s.queue.front();
+      AudioBuffer* buffer = s.queue.front();
       const uint32_t align = s.format.frameBytes();
-      const uint32_t framesLeft = (header->length - s.offset + align - 1) / align;
+      const uint32_t framesLeft = (buffer->length - s.offset + align - 1) / align;
       const uint32_t now = std::min(left, framesLeft);
-      const uint32_t bytes = std::min(now * align, header->length - s.offset);
-      played_.insert(played_.end(), header->data + s.offset, header->data + s.offset + bytes);
+      const uint32_t bytes = std::min(now * align, buffer->length - s.offset);
+      played_.insert(played_.end(), buffer->data + s.offset, buffer->data + s.offset + bytes);
       s.offset += bytes;
       s.frames += now;
       left -= now;
-      if (s.offset >= header->length) {
+      if (s.offset >= buffer->length) {
         s.queue.pop_front();
         s.offset = 0;
         ++buffersPlayed_;
-        bufferDone(s, header);
+        bufferDone(s, buffer);
       }
     }
   });
@@ -122,9 +122,9 @@ uint64_t SimulatedWaveOut::framesPlayed(const Stream& stream) const {
   return static_cast<const SimStream&>(stream).frames;
 }
 
-bool SimulatedWaveOut::queued(const Stream& stream, const AudioBuffer* header) const {
+bool SimulatedWaveOut::queued(const Stream& stream, const AudioBuffer* buffer) const {
   const auto& q = static_cast<const SimStream&>(stream).queue;
-  return std::find(q.begin(), q.end(), header) != q.end();
+  return std::find(q.begin(), q.end(), buffer) != q.end();
 }
 
 }  // namespace quor::audio

@@ -52,14 +52,14 @@ class SimulatedWaveOut : public QueuedWaveOut {
  protected:
   std::unique_ptr<Stream> openStream(uint32_t deviceId, const PcmFormat& format,
                                      DeviceError& result) override;
-  DeviceError prepareBuffer(Stream& stream, AudioBuffer* header) override;
-  DeviceError accept(Stream& stream, AudioBuffer* header) override;
+  DeviceError prepareBuffer(Stream& stream, AudioBuffer* buffer) override;
+  DeviceError accept(Stream& stream, AudioBuffer* buffer) override;
   void setHalted(Stream&, bool) override {}
   void returnAll(Stream& stream) override;
   bool closeStream(Stream& stream) override;
   void cutDrain(Stream& stream) override;
   uint64_t framesPlayed(const Stream& stream) const override;
-  bool queued(const Stream& stream, const AudioBuffer* header) const override;
+  bool queued(const Stream& stream, const AudioBuffer* buffer) const override;
 
  private:
   struct Refusal {

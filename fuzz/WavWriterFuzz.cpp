@@ -60,8 +60,7 @@ PcmFormat formatFrom(FuzzedDataProvider& input) {
 // right, at a rate a WAV file holds.
 bool usual(const PcmFormat& f) {
   const bool bits = f.bitsPerSample == 8 || f.bitsPerSample == 16 || f.bitsPerSample == 24;
-  return bits && (f.channels == 1 || f.channels == 2) &&
-         f.wholeSamples() && f.sampleRate >= 1 &&
+  return bits && (f.channels == 1 || f.channels == 2) && f.wholeSamples() && f.sampleRate >= 1 &&
          f.sampleRate <= 655350;
 }
 
@@ -104,8 +103,7 @@ void requireFileHolds(const std::string& path, const ExpectedFile& expected) {
   const PcmFormat& f = expected.format;
   require(info.format == (SF_FORMAT_WAV | subformatOf(f)), "the file is a PCM WAV file");
   require(info.channels == f.channels, "the file has the channels written");
-  require(static_cast<uint32_t>(info.samplerate) == f.sampleRate,
-          "the file has the rate written");
+  require(static_cast<uint32_t>(info.samplerate) == f.sampleRate, "the file has the rate written");
   require(static_cast<uint64_t>(info.frames) == expected.frames(),
           "the file has as many frames as were written");
   // Whole frames only: libsndfile reads nothing of a request that ends inside a frame. That
@@ -256,7 +254,8 @@ class Writer {
   void close() {
     if (handle_ == 0) return;
     if (!held_.empty()) {
-      require(device_.close(handle_) == DeviceError::StillPlaying, "no close while buffers are out");
+      require(device_.close(handle_) == DeviceError::StillPlaying,
+              "no close while buffers are out");
       return;
     }
     require(device_.close(handle_) == DeviceError::None, "a device without buffers out closes");
@@ -280,7 +279,8 @@ class Writer {
   void requirePosition() {
     if (handle_ == 0) return;
     uint64_t frames = 0;
-    require(device_.position(handle_, frames) == DeviceError::None, "an open device has a position");
+    require(device_.position(handle_, frames) == DeviceError::None,
+            "an open device has a position");
     require(frames == streamFrames_, "the position counts the frames the device wrote");
   }
 

@@ -53,8 +53,9 @@ TEST(WaveOutRules, NotificationsComeLaterInTheOrderRaised) {
   EXPECT_EQ(device.close(h), DeviceError::None);
   EXPECT_TRUE(listener.messages.empty());
   pump();
-  EXPECT_EQ(listener.messages, (std::vector<DeviceEvent>{DeviceEvent::Opened, DeviceEvent::BufferDone,
-                                                         DeviceEvent::BufferDone, DeviceEvent::Closed}));
+  EXPECT_EQ(listener.messages,
+            (std::vector<DeviceEvent>{DeviceEvent::Opened, DeviceEvent::BufferDone,
+                                      DeviceEvent::BufferDone, DeviceEvent::Closed}));
   EXPECT_EQ(listener.headers[1], &a.header);
   EXPECT_EQ(listener.headers[2], &b.header);
   EXPECT_EQ(a.header.flags & (kBufferDone | kBufferQueued), kBufferDone);
@@ -68,15 +69,15 @@ TEST(WaveOutRules, AClosedHandleRefusesEverythingWithoutEffect) {
   ASSERT_EQ(device.close(h), DeviceError::None);
   Buffer a(8);
   uint64_t samples = 7;
-  for (DeviceError r :
-       {device.prepare(h, &a.header), device.submit(h, &a.header),
-        device.pause(h), device.resume(h), device.reset(h),
-        device.unprepare(h, &a.header), device.close(h), device.position(h, samples)})
+  for (DeviceError r : {device.prepare(h, &a.header), device.submit(h, &a.header), device.pause(h),
+                        device.resume(h), device.reset(h), device.unprepare(h, &a.header),
+                        device.close(h), device.position(h, samples)})
     EXPECT_EQ(r, DeviceError::NotOpen);
   EXPECT_EQ(samples, 7u);
   EXPECT_EQ(a.header.flags, 0u);
   pump();
-  EXPECT_EQ(listener.messages, (std::vector<DeviceEvent>{DeviceEvent::Opened, DeviceEvent::Closed}));
+  EXPECT_EQ(listener.messages,
+            (std::vector<DeviceEvent>{DeviceEvent::Opened, DeviceEvent::Closed}));
 }
 
 TEST(WaveOutRules, AnUnpreparedBufferOrABadFormatIsRefused) {

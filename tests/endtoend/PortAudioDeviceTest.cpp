@@ -72,7 +72,8 @@ TEST_F(PortAudioDevice, ListsOutputDevicesWithShortNames) {
   }
   DeviceHandle h = 0;
   Listener listener;
-  EXPECT_EQ(device.open(&h, device.deviceCount(), mono16(), listener.ref()), DeviceError::NoSuchDevice);
+  EXPECT_EQ(device.open(&h, device.deviceCount(), mono16(), listener.ref()),
+            DeviceError::NoSuchDevice);
 }
 
 TEST_F(PortAudioDevice, PlaysBuffersBackInOrderAndClosesAfterThem) {

@@ -3,8 +3,8 @@
 #include <functional>
 #include <ostream>
 
-#include "QuorgenOptions.h"
 #include "OutputDevice.h"
+#include "QuorgenOptions.h"
 
 namespace quor::tools {
 
