@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,6 @@ namespace quor::audio::testing {
 class AudioOutFixture : public ::testing::Test {
  protected:
   AudioOutFixture() {
-    out = new TAudioOut(device);
     out->SetOnStart([this](TCallBackWinOut* sender) {
       log.push_back("start");
       senders.push_back(sender);
@@ -27,7 +27,6 @@ class AudioOutFixture : public ::testing::Test {
       senders.push_back(sender);
     });
   }
-  ~AudioOutFixture() override { delete out; }
 
   // Ring of `count` buffers of `bytes`, 16-bit mono at 22050 samples per second.
   void configure(int32_t count, int32_t bytes) {
@@ -67,7 +66,7 @@ class AudioOutFixture : public ::testing::Test {
   }
 
   SimulatedWaveOut device;
-  TAudioOut* out = nullptr;  // the host's variable, as Start needs it
+  std::unique_ptr<TAudioOut> out = std::make_unique<TAudioOut>(device);
   std::vector<std::string> log;
   std::vector<TCallBackWinOut*> senders;
   std::vector<bool> fillAnswers;

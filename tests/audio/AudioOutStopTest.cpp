@@ -195,8 +195,7 @@ TEST_F(AudioOutStop, DestroyingAPlayingComponentClosesItsDeviceSilently) {
   useNumberingFill();
   ASSERT_TRUE(out->Start());
   const DeviceHandle handle = out->WaveHandle;
-  delete out;
-  out = nullptr;
+  out.reset();
   EXPECT_EQ(device.outstanding(handle), 0);
   play(10 * kFrames);
   EXPECT_TRUE(log.empty());
