@@ -101,6 +101,29 @@ TEST_F(PortAudioDevice, PlaysBuffersBackInOrderAndClosesAfterThem) {
 // The last buffers come back when they have been copied into the device's own buffer, from
 // which they still sound for a while: the close answers at once, and the Close follows when
 // the sound has played out.
+// The channel count reaches the sound device: a stereo buffer plays as frames of two samples.
+// Float samples, which nothing plays yet, are refused as a format.
+TEST_F(PortAudioDevice, PlaysStereoFramesAndRefusesFloatSamples) {
+  PortAudioWaveOut device;
+  Listener listener;
+  DeviceHandle h = 0;
+  PcmFormat floats = pcmFormat(22050, 2, 32);
+  floats.sampleFormat = SampleFormat::Float32;
+  EXPECT_EQ(device.open(&h, kDefaultOutput, floats, listener.ref()), DeviceError::BadFormat);
+  ASSERT_EQ(device.open(&h, kDefaultOutput, pcmFormat(22050, 2, 16), listener.ref()),
+            DeviceError::None);
+  std::vector<uint8_t> a(8820, 0);  // 0.1 s
+  AudioBuffer ha{a.data(), 8820};
+  ASSERT_EQ(device.prepare(h, &ha), DeviceError::None);
+  ASSERT_EQ(device.submit(h, &ha), DeviceError::None);
+  ASSERT_TRUE(waitFor([&] { return listener.count(DeviceEvent::BufferDone) == 1; }));
+  uint64_t frames = 0;
+  ASSERT_EQ(device.position(h, frames), DeviceError::None);
+  EXPECT_EQ(frames, 2205u);
+  ASSERT_EQ(device.close(h), DeviceError::None);
+  ASSERT_TRUE(waitFor([&] { return listener.count(DeviceEvent::Closed) == 1; }));
+}
+
 TEST_F(PortAudioDevice, ACloseLeavesTheLastBuffersToPlayOutAndReportsItsEndAfterThem) {
   PortAudioWaveOut device;
   Listener listener;
