@@ -6,6 +6,7 @@
 #include <QThread>
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "MonitorTap.h"
 #include "NotificationListener.h"
@@ -36,6 +37,12 @@ class PortAudioDevice : public ::testing::Test {
       QThread::msleep(2);
     }
     return done();
+  }
+  // The device's position, or none when it has none.
+  static std::optional<uint64_t> framesPlayed(OutputDevice& device, DeviceHandle h) {
+    uint64_t frames = 0;
+    if (device.position(h, frames) != DeviceError::None) return std::nullopt;
+    return frames;
   }
   static PcmFormat mono16() {
     PcmFormat f;
@@ -117,9 +124,7 @@ TEST_F(PortAudioDevice, PlaysStereoFramesAndRefusesFloatSamples) {
   ASSERT_EQ(device.prepare(h, &ha), DeviceError::None);
   ASSERT_EQ(device.submit(h, &ha), DeviceError::None);
   ASSERT_TRUE(waitFor([&] { return listener.count(DeviceEvent::BufferDone) == 1; }));
-  uint64_t frames = 0;
-  ASSERT_EQ(device.position(h, frames), DeviceError::None);
-  EXPECT_EQ(frames, 2205u);
+  EXPECT_EQ(framesPlayed(device, h), 2205u);
   ASSERT_EQ(device.close(h), DeviceError::None);
   ASSERT_TRUE(waitFor([&] { return listener.count(DeviceEvent::Closed) == 1; }));
 }
