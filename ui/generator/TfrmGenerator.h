@@ -11,6 +11,7 @@
 
 #include "FlashWindow.h"
 #include "FlashWindowPacing.h"
+#include "GeneratorWindow.h"
 #include "PresetFaces.h"
 #include "Presets.h"
 #include "ScreensaverInhibitor.h"
@@ -63,14 +64,18 @@ struct GeneratorServices {
 // through ToneControls raise the handlers directly and let their errors reach the caller,
 // while everything a user does runs through guarded(), the one place that turns an error
 // into the application's error box.
-class TfrmGenerator : public QMainWindow, public ToneControls, public PresetFaces {
+class TfrmGenerator : public QMainWindow,
+                      public ToneControls,
+                      public PresetFaces,
+                      public GeneratorWindow {
  public:
   explicit TfrmGenerator(GeneratorServices services);
   ~TfrmGenerator() override;
   using QMainWindow::setEnabled;
   using QMainWindow::setVisible;
 
-  ToneEngine& engine() { return *engine_; }
+  ToneEngine& engine() override { return *engine_; }
+  ToneControls& toneControls() override { return *this; }
   Presets& presets() { return *presets_; }
 
   // Hooks for the parts that arrive later; each does nothing until it is set.
@@ -81,10 +86,10 @@ class TfrmGenerator : public QMainWindow, public ToneControls, public PresetFace
   // While a script runs or the About window is open, the window takes no input, its close
   // button included, but its controls keep their look.
   bool takesInput() const { return !inputBlock_.blocked(); }
-  void setTakesInput(bool takes);
+  void setTakesInput(bool takes) override;
 
   // Runs a handler that a user's action raised; an error ends it and is shown once.
-  void guarded(const std::function<void()>& handler);
+  void guarded(const std::function<void()>& handler) override;
 
   // Handlers of the window itself.
   void SignalTypeChanging(QObject* Sender, bool& AllowChange);
@@ -109,7 +114,7 @@ class TfrmGenerator : public QMainWindow, public ToneControls, public PresetFace
   void Runscript(const std::string& Filename);
   // Runs the script named first on the command line, if it is one; answers whether it did.
   bool runScriptArgument();
-  ScriptInterpreter& scriptInterpreter() { return *scriptInterpreter_; }
+  ScriptInterpreter& scriptInterpreter() override { return *scriptInterpreter_; }
   TfrmScript* frmScript() const { return frmScript_.get(); }
 
   HelpWindow& helpWindow() { return *helpWindow_; }

@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "GeneratorWindow.h"
 #include "ScriptInterpreter.h"
-#include "TfrmGenerator.h"
 #include "WindowFont.h"
 
 namespace quor {
@@ -24,7 +24,7 @@ QPushButton* addButton(QWidget* parent, const char* name, QRect place) {
 
 }  // namespace
 
-TfrmScript::TfrmScript(TfrmGenerator& frmGenerator) : frmGenerator_(frmGenerator) {
+TfrmScript::TfrmScript(GeneratorWindow& frmGenerator) : frmGenerator_(frmGenerator) {
   setObjectName("frmScript");
   // A fixed border with a caption, but neither a system menu nor a close button.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
