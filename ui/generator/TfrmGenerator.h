@@ -93,15 +93,15 @@ class TfrmGenerator : public QMainWindow,
 
   // Handlers of the window itself.
   void SignalTypeChanging(QObject* Sender, bool& AllowChange);
-  void Button1Click();
-  void Help1Click();
-  void About1Click();
-  void Exit1Click();
+  void OutputHelpClick();
+  void MainHelpClick();
+  void AboutClick();
+  void ExitClick();
   void btnFlashClick();
   void FormActivate();
   // Tone settings files (GeneratorSettingsFiles.cpp).
-  void SaveSweepSettingsAs1Click();
-  void LoadSweepSettings1Click();
+  void SaveToneSettingsAsClick();
+  void LoadToneSettingsClick();
   void LoadSettings(const std::string& Filename);
   // After the output's start and stop notifications: the screensaver stays off exactly while
   // a tone plays with "Disable Screensaver when active" checked.
@@ -109,8 +109,8 @@ class TfrmGenerator : public QMainWindow,
   const ScreensaverInhibitor& screensaver() const { return *screensaver_; }
 
   // Tone scripts (GeneratorScripts.cpp).
-  void RunScript1Click();
-  void OpenScriptEditor1Click();
+  void RunToneScriptClick();
+  void OpenScriptEditorClick();
   void Runscript(const std::string& Filename);
   // Runs the script named first on the command line, if it is one; answers whether it did.
   bool runScriptArgument();
@@ -126,7 +126,7 @@ class TfrmGenerator : public QMainWindow,
   void attachFlashWindow(std::unique_ptr<TfrmFlash> flash);
   TfrmFrequencySlider& attachFrequencySlider(std::unique_ptr<TfrmFrequencySlider> slider);
   TfrmFrequencySlider* frmFrequencySlider() const { return frmFrequencySlider_.get(); }
-  void FreqSlider1Click();
+  void ShowFrequencySliderClick();
   // The help topic that F1 opens for a menu item or a menu: its own, else its menu's, else 1.
   int helpTopicOf(const QAction* action) const;
 
@@ -229,8 +229,8 @@ class TfrmGenerator : public QMainWindow,
   std::map<MenuOption, QAction*> menuOptions_;
   QTabWidget* SignalType_ = nullptr;
   WaveFormList* WaveForm_ = nullptr;
-  QGroupBox* GroupBox3_ = nullptr;
-  QGroupBox* GroupBox4_ = nullptr;
+  QGroupBox* PulsedGroup_ = nullptr;
+  QGroupBox* SignalGroup_ = nullptr;
   LedFrame* LED_ = nullptr;
   QPushButton* OnButton_ = nullptr;
   std::array<QPushButton*, kMemorySlots> memoryButtons_{};

@@ -21,7 +21,7 @@ class TfrmScript : public QDialog {
   void CancelClick();  // also ends the run after the current line
   void FormHide();     // every hide, whatever hid it, gives the main window its input back
 
-  QLabel* label1() const { return Label1_; }
+  QLabel* lineCaption() const { return LineCaption_; }
   QPushButton* cancelButton() const { return Cancel_; }
   QPushButton* nextButton() const { return Next_; }
 
@@ -34,7 +34,7 @@ class TfrmScript : public QDialog {
   GeneratorWindow& frmGenerator_;
   QPushButton* Cancel_ = nullptr;
   QPushButton* Next_ = nullptr;
-  QLabel* Label1_ = nullptr;
+  QLabel* LineCaption_ = nullptr;
 };
 
 }  // namespace quor

@@ -94,7 +94,7 @@ void TfrmFrequencySlider::FormResize() {
 }
 
 void TfrmFrequencySlider::FormClose() {
-  frmGenerator_.toneControls().setMenuChecked(MenuOption::FreqSlider1, false);
+  frmGenerator_.toneControls().setMenuChecked(MenuOption::ShowFrequencySlider, false);
 }
 
 void TfrmFrequencySlider::FreqSliderChange() {
