@@ -41,7 +41,7 @@ class WindowRig : public bench::ToneRig {
       if (loop_ != nullptr) loop_->quit();
     });
     // The flash after the tone is the same either way, and no part of the wait.
-    window_->setMenuChecked(MenuOption::Flashscreenwhenfinished1, false);
+    window_->setMenuChecked(MenuOption::FlashScreenWhenFinished, false);
     window_->setChecked(Control::chkLoop, false);
     window_->setText(Control::Duration, std::to_string(length));
     window_->show();

@@ -47,7 +47,7 @@ full=$seconds
 edit engine/SampleFast.cpp
 timed engine ./quor test suite
 engine=$seconds
-edit ui/TfrmGenerator.cpp
+edit ui/generator/TfrmGenerator.cpp
 timed window ./quor test suite
 window=$seconds
 

@@ -34,7 +34,7 @@ void ControlWiring::controlEvent(Control control, ControlEvent event) {
       switch (control) {
         case Control::chkLoop:
         case Control::chkPositiveOffset:
-        case Control::GroupBox3:
+        case Control::PulsedGroup:
           p.fEditExit();
           break;
         case Control::PulsedOn:

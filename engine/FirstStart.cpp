@@ -11,8 +11,8 @@ void prepareFirstStart(ToneEngine& engine, ToneControls& controls) {
     controls.setItemIndex(selection.list, selection.index);
   }
   if (controls.itemIndex(Control::WaveDevice) < 0) controls.setItemIndex(Control::WaveDevice, 0);
-  for (MenuOption option : {MenuOption::Flashscreenwhenfinished1, MenuOption::DisableScreensaver,
-                            MenuOption::FreqSlider1}) {
+  for (MenuOption option : {MenuOption::FlashScreenWhenFinished, MenuOption::DisableScreensaver,
+                            MenuOption::ShowFrequencySlider}) {
     controls.setMenuChecked(option, false);
   }
   controls.setChecked(Control::chkPositiveOffset, false);

@@ -19,7 +19,7 @@ MemoryControls::MemoryControls() {
     enabled_[c] = false;
   }
   menu_[MenuOption::DisableScreensaver] = true;
-  menu_[MenuOption::Flashscreenwhenfinished1] = true;
+  menu_[MenuOption::FlashScreenWhenFinished] = true;
 }
 
 void MemoryControls::raise(Control control, ControlEvent event) {
@@ -126,7 +126,7 @@ void MemoryControls::userSelect(Control control, int index) {
 }
 
 void MemoryControls::userClick(Control control) {
-  if (control == Control::GroupBox3) {
+  if (control == Control::PulsedGroup) {
     raise(control, ControlEvent::Click);
     return;
   }

@@ -21,20 +21,20 @@ enum class Control {
   PulsesUpDown,
   DutyCycleUpDown,
   chkPositiveOffset,
-  GroupBox3,  // the pulsed-signal group; a click on it applies
+  PulsedGroup,  // the pulsed-signal group; a click on it applies
   FSList,
   cboSoundQuality,
   BufferSizeEdit,
   Buffers,
   WaveDevice,
-  Label11,  // caption of the device list
+  DeviceListCaption,
   OnButton,
 };
 
 enum class SignalPage { Constant, Sweep };
 
 // Check items of the Tools menu.
-enum class MenuOption { FreqSlider1, DisableScreensaver, Flashscreenwhenfinished1 };
+enum class MenuOption { ShowFrequencySlider, DisableScreensaver, FlashScreenWhenFinished };
 
 enum class LedColour { Red, Lime };  // RGB 255,0,0 while silent; 0,255,0 while a tone sounds
 

@@ -126,7 +126,7 @@ void ToneParameters::fEditExit() {
   }
 
   const float f = IntlStrToFloat(controls_.text(Control::fEdit));
-  if (controls_.menuChecked(MenuOption::FreqSlider1) && controls_.sliderExists()) {
+  if (controls_.menuChecked(MenuOption::ShowFrequencySlider) && controls_.sliderExists()) {
     controls_.setSliderPosition(SliderPosition(f));
   }
 

@@ -81,7 +81,7 @@ void ToneSwitch::AudioOut1Start() {
 void ToneSwitch::AudioOut1Stop() {
   const bool stoppedByToggle = suppressFlash_;
   suppressFlash_ = false;
-  if (controls_.menuChecked(MenuOption::Flashscreenwhenfinished1) && !stoppedByToggle) {
+  if (controls_.menuChecked(MenuOption::FlashScreenWhenFinished) && !stoppedByToggle) {
     controls_.flashScreen();
   }
   setOutputSettingsEnabled(true);

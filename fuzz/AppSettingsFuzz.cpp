@@ -24,8 +24,8 @@ using fuzz::require;
 
 constexpr std::array kLists{Control::FSList, Control::Buffers, Control::BufferSizeEdit,
                             Control::cboSoundQuality, Control::WaveForm};
-constexpr std::array kMenuOptions{MenuOption::Flashscreenwhenfinished1,
-                                  MenuOption::DisableScreensaver, MenuOption::FreqSlider1};
+constexpr std::array kMenuOptions{MenuOption::FlashScreenWhenFinished,
+                                  MenuOption::DisableScreensaver, MenuOption::ShowFrequencySlider};
 
 struct NineSettings {
   std::array<int, kLists.size()> lists{};

@@ -66,7 +66,7 @@ class ScriptRunRig {
   // The window set up for a script of `size` bytes, with the screen flash on for some.
   explicit ScriptRunRig(size_t size) : settings_(windowSettingsFor(size)) {
     run_.setUp(settings_);
-    run_.controls.setMenuChecked(MenuOption::Flashscreenwhenfinished1, size / 120 % 2 == 1);
+    run_.controls.setMenuChecked(MenuOption::FlashScreenWhenFinished, size / 120 % 2 == 1);
     run_.controls.onHideScriptDialog = [this] { host.hideDialog(); };
     host.at(kBudgetFrames * 1000 / run_.engine.values.SampleRate, [this] { cutShort(); });
     host.onLineCarriedOut = [this] {

@@ -27,10 +27,10 @@ constexpr Setting kBufferSize{"BufferSize", Target::List, Control::BufferSizeEdi
 constexpr Setting kSoundQ{"SoundQ", Target::List, Control::cboSoundQuality, {}};
 constexpr Setting kWaveForm{"WaveForm", Target::List, Control::WaveForm, {}};
 constexpr Setting kFlash{
-    "Flashscreenwhenfinished", Target::Menu, {}, MenuOption::Flashscreenwhenfinished1};
+    "Flashscreenwhenfinished", Target::Menu, {}, MenuOption::FlashScreenWhenFinished};
 constexpr Setting kScreensaver{
     "DisableScreensaver", Target::Menu, {}, MenuOption::DisableScreensaver};
-constexpr Setting kSlider{"FreqSlider1", Target::Menu, {}, MenuOption::FreqSlider1};
+constexpr Setting kSlider{"FreqSlider1", Target::Menu, {}, MenuOption::ShowFrequencySlider};
 constexpr Setting kOffset{"PositiveOffset", Target::CheckBox, Control::chkPositiveOffset, {}};
 
 // Reading and writing take the options in different orders; both orders are kept as they are.

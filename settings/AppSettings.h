@@ -7,8 +7,8 @@
 namespace quor {
 
 // The settings that persist between runs: the selections of FSList, Buffers, BufferSizeEdit,
-// cboSoundQuality and WaveForm, the check marks of Flashscreenwhenfinished1,
-// DisableScreensaver and FreqSlider1, and the state of chkPositiveOffset.
+// cboSoundQuality and WaveForm, the check marks of the Tools menu (kept as Flashscreenwhenfinished,
+// DisableScreensaver and FreqSlider1), and the state of chkPositiveOffset.
 
 // Sets the nine controls from the stored values, each as soon as it is read: list selections
 // raise no event, menu marks none, and chkPositiveOffset raises its click (and so the apply)

@@ -55,7 +55,7 @@ class ToneOnSimulatedDevice : public ::testing::Test {
 };
 
 TEST_F(ToneOnSimulatedDevice, StartLocksTheSettingsAndTheStopNotificationReleasesThem) {
-  controls.setMenuChecked(MenuOption::Flashscreenwhenfinished1, true);
+  controls.setMenuChecked(MenuOption::FlashScreenWhenFinished, true);
   engine.toneSwitch.OnButtonClick();
   EXPECT_TRUE(output.active());
   EXPECT_FALSE(settingsEnabled());
@@ -88,7 +88,7 @@ TEST_F(ToneOnSimulatedDevice, ANonLoopingToneIsHeardForItsBuffers) {
 }
 
 TEST_F(ToneOnSimulatedDevice, AStopByTheToggleDoesNotFlash) {
-  controls.setMenuChecked(MenuOption::Flashscreenwhenfinished1, true);
+  controls.setMenuChecked(MenuOption::FlashScreenWhenFinished, true);
   controls.setChecked(Control::chkLoop, true);
   engine.toneSwitch.OnButtonClick();
   pump();

@@ -196,13 +196,13 @@ TEST_F(Apply, DeviceNumberIsTheDeviceListIndexMinusOne) {
 }
 
 TEST_F(Apply, MovesTheFrequencySliderOnlyWhenShownAndCreated) {
-  controls.setMenuChecked(MenuOption::FreqSlider1, true);
+  controls.setMenuChecked(MenuOption::ShowFrequencySlider, true);
   enter(Control::fEdit, "2000");
   EXPECT_EQ(controls.sliderPosition(), 0);  // no slider window yet
   controls.createSlider();
   enter(Control::fEdit, "1000");
   EXPECT_EQ(controls.sliderPosition(), 2699);  // 1000 * log10(500)
-  controls.setMenuChecked(MenuOption::FreqSlider1, false);
+  controls.setMenuChecked(MenuOption::ShowFrequencySlider, false);
   enter(Control::fEdit, "2000");
   EXPECT_EQ(controls.sliderPosition(), 2699);
 }

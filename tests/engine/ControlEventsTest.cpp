@@ -28,7 +28,7 @@ TEST_F(ControlEvents, LeavingAToneFieldApplies) {
 }
 
 TEST_F(ControlEvents, ClicksOfLoopOffsetAndPulsedGroupApply) {
-  for (Control c : {Control::chkLoop, Control::chkPositiveOffset, Control::GroupBox3}) {
+  for (Control c : {Control::chkLoop, Control::chkPositiveOffset, Control::PulsedGroup}) {
     v.SamplesPerPeriod = -1;
     controls.userClick(c);
     EXPECT_EQ(v.SamplesPerPeriod, 66150);

@@ -32,7 +32,7 @@ TEST_F(ToneSwitchTest, StartConfiguresTheOutputAndLocksItsSettings) {
 }
 
 TEST_F(ToneSwitchTest, SecondClickStopsAtOnceAndItsStopDoesNotFlash) {
-  controls.setMenuChecked(MenuOption::Flashscreenwhenfinished1, true);
+  controls.setMenuChecked(MenuOption::FlashScreenWhenFinished, true);
   engine.toneSwitch.OnButtonClick();
   engine.toneSwitch.AudioOut1Start();
   engine.toneSwitch.OnButtonClick();
@@ -40,7 +40,7 @@ TEST_F(ToneSwitchTest, SecondClickStopsAtOnceAndItsStopDoesNotFlash) {
   EXPECT_EQ(output.starts, 1);
   engine.toneSwitch.AudioOut1Stop();
   EXPECT_EQ(controls.flashes(), 0);
-  EXPECT_TRUE(controls.menuChecked(MenuOption::Flashscreenwhenfinished1));
+  EXPECT_TRUE(controls.menuChecked(MenuOption::FlashScreenWhenFinished));
   EXPECT_EQ(controls.led(), LedColour::Red);
   EXPECT_FALSE(v.ToneBusy);
   EXPECT_TRUE(controls.enabled(Control::FSList));
@@ -57,7 +57,7 @@ TEST_F(ToneSwitchTest, StopByAnotherCallerFlashesWhenTheOptionIsChecked) {
   engine.toneSwitch.stopsignal();
   engine.toneSwitch.AudioOut1Stop();
   EXPECT_EQ(controls.flashes(), 0);  // option unchecked after a first start
-  controls.setMenuChecked(MenuOption::Flashscreenwhenfinished1, true);
+  controls.setMenuChecked(MenuOption::FlashScreenWhenFinished, true);
   engine.toneSwitch.OnButtonClick();
   engine.toneSwitch.stopsignal();
   engine.toneSwitch.AudioOut1Stop();

@@ -152,21 +152,21 @@ TEST(EventLoopPacing, HandlesThePendingMessages) {
 
 TEST(ToolsOptions, EachClickInvertsOnlyItsOwnMark) {
   MemoryControls controls;  // both options checked in the initial layout
-  controls.setMenuChecked(MenuOption::FreqSlider1, false);
+  controls.setMenuChecked(MenuOption::ShowFrequencySlider, false);
 
-  Flashscreenwhenfinished1Click(controls);
-  EXPECT_FALSE(controls.menuChecked(MenuOption::Flashscreenwhenfinished1));
+  FlashScreenWhenFinishedClick(controls);
+  EXPECT_FALSE(controls.menuChecked(MenuOption::FlashScreenWhenFinished));
   EXPECT_TRUE(controls.menuChecked(MenuOption::DisableScreensaver));
-  Flashscreenwhenfinished1Click(controls);
-  EXPECT_TRUE(controls.menuChecked(MenuOption::Flashscreenwhenfinished1));
+  FlashScreenWhenFinishedClick(controls);
+  EXPECT_TRUE(controls.menuChecked(MenuOption::FlashScreenWhenFinished));
 
   DisableScreensaverClick(controls);
   EXPECT_FALSE(controls.menuChecked(MenuOption::DisableScreensaver));
-  EXPECT_TRUE(controls.menuChecked(MenuOption::Flashscreenwhenfinished1));
+  EXPECT_TRUE(controls.menuChecked(MenuOption::FlashScreenWhenFinished));
   DisableScreensaverClick(controls);
   EXPECT_TRUE(controls.menuChecked(MenuOption::DisableScreensaver));
 
-  EXPECT_FALSE(controls.menuChecked(MenuOption::FreqSlider1));
+  EXPECT_FALSE(controls.menuChecked(MenuOption::ShowFrequencySlider));
   EXPECT_EQ(controls.flashes(), 0);
 }
 

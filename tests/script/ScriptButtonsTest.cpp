@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A tone that Next cuts short flashes the screen when its stop arrives, before the next line
 // goes on; a tone that ends by itself flashes too.
 TEST_F(ScriptTest, ToneStopsFlashAlsoAfterNext) {
-  controls.setMenuChecked(MenuOption::Flashscreenwhenfinished1, true);
+  controls.setMenuChecked(MenuOption::FlashScreenWhenFinished, true);
   host.at(1000, [this] { interpreter.next(); });
   int flashesAtTheDelay = -1;
   host.at(1100, [&] { flashesAtTheDelay = controls.flashes(); });

@@ -94,9 +94,9 @@ void expectDefaults(const MemoryControls& c) {
   EXPECT_EQ(c.text(Control::BufferSizeEdit), "16384");
   EXPECT_EQ(c.text(Control::cboSoundQuality), "16 bit");
   EXPECT_EQ(c.itemIndex(Control::WaveForm), 0);
-  EXPECT_FALSE(c.menuChecked(MenuOption::Flashscreenwhenfinished1));
+  EXPECT_FALSE(c.menuChecked(MenuOption::FlashScreenWhenFinished));
   EXPECT_FALSE(c.menuChecked(MenuOption::DisableScreensaver));
-  EXPECT_FALSE(c.menuChecked(MenuOption::FreqSlider1));
+  EXPECT_FALSE(c.menuChecked(MenuOption::ShowFrequencySlider));
   EXPECT_FALSE(c.checked(Control::chkPositiveOffset));
 }
 
@@ -106,9 +106,9 @@ void expectAllChanged(const MemoryControls& c) {
   EXPECT_EQ(c.text(Control::BufferSizeEdit), "64536");
   EXPECT_EQ(c.text(Control::cboSoundQuality), "8 bit");
   EXPECT_EQ(c.itemIndex(Control::WaveForm), 2);
-  EXPECT_TRUE(c.menuChecked(MenuOption::Flashscreenwhenfinished1));
+  EXPECT_TRUE(c.menuChecked(MenuOption::FlashScreenWhenFinished));
   EXPECT_TRUE(c.menuChecked(MenuOption::DisableScreensaver));
-  EXPECT_TRUE(c.menuChecked(MenuOption::FreqSlider1));
+  EXPECT_TRUE(c.menuChecked(MenuOption::ShowFrequencySlider));
   EXPECT_TRUE(c.checked(Control::chkPositiveOffset));
 }
 
@@ -146,9 +146,9 @@ TEST_F(AppSettingsTest, AllNineValuesSurviveCloseAndStart) {
   before.setItemIndex(Control::BufferSizeEdit, 4);
   before.setItemIndex(Control::cboSoundQuality, 0);
   before.setItemIndex(Control::WaveForm, 2);
-  before.setMenuChecked(MenuOption::Flashscreenwhenfinished1, true);
+  before.setMenuChecked(MenuOption::FlashScreenWhenFinished, true);
   before.setMenuChecked(MenuOption::DisableScreensaver, true);
-  before.setMenuChecked(MenuOption::FreqSlider1, true);
+  before.setMenuChecked(MenuOption::ShowFrequencySlider, true);
   before.setChecked(Control::chkPositiveOffset, true);
   before.setText(Control::fEdit, "440");
 
@@ -169,9 +169,9 @@ TEST_F(AppSettingsTest, AllNineValuesSurviveCloseAndStart) {
 
 TEST_F(AppSettingsTest, EachOptionIsKeptUnderItsOwnName) {
   const std::pair<MenuOption, const char*> options[] = {
-      {MenuOption::Flashscreenwhenfinished1, "Flashscreenwhenfinished"},
+      {MenuOption::FlashScreenWhenFinished, "Flashscreenwhenfinished"},
       {MenuOption::DisableScreensaver, "DisableScreensaver"},
-      {MenuOption::FreqSlider1, "FreqSlider1"},
+      {MenuOption::ShowFrequencySlider, "FreqSlider1"},
   };
   for (const auto& [option, name] : options) {
     SCOPED_TRACE(name);
@@ -277,7 +277,7 @@ TEST_F(AppSettingsTest, AnyNonZeroOptionReadsCheckedAndIsWrittenBackAsOne) {
   MemoryControls controls;
   RestoreApplicationSettings(controls);
   EXPECT_TRUE(controls.menuChecked(MenuOption::DisableScreensaver));
-  EXPECT_TRUE(controls.menuChecked(MenuOption::Flashscreenwhenfinished1));
+  EXPECT_TRUE(controls.menuChecked(MenuOption::FlashScreenWhenFinished));
 
   ASSERT_TRUE(StoreApplicationSettings(controls).ok);
   const std::string text = fileText();
@@ -304,7 +304,7 @@ TEST_F(AppSettingsTest, StoredPositiveOffsetRunsTheApplyOnceAndLeavesTheMissingS
   RestoreApplicationSettings(controls);
 
   EXPECT_EQ(sink.offsetClicks, 1);
-  EXPECT_TRUE(controls.menuChecked(MenuOption::FreqSlider1));
+  EXPECT_TRUE(controls.menuChecked(MenuOption::ShowFrequencySlider));
   EXPECT_TRUE(controls.checked(Control::chkPositiveOffset));
   // The apply ran with the bandwidth restored before it, and found no slider to move.
   EXPECT_TRUE(engine.values.PositiveOffsetOn);
@@ -346,7 +346,7 @@ TEST_F(AppSettingsTest, AListWithoutSelectionIsStoredAsAllBitsSetAndRestoredToIt
   EXPECT_EQ(after.text(Control::Buffers), "4");
   // The options were written as the initial layout had them: both checked.
   EXPECT_TRUE(after.menuChecked(MenuOption::DisableScreensaver));
-  EXPECT_TRUE(after.menuChecked(MenuOption::Flashscreenwhenfinished1));
+  EXPECT_TRUE(after.menuChecked(MenuOption::FlashScreenWhenFinished));
 }
 
 TEST_F(AppSettingsTest, AFolderThatCannotBeCreatedIsReportedNotThrown) {

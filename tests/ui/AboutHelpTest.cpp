@@ -43,7 +43,7 @@ TEST_F(AboutHelpTest, AboutIsNotModalAndTheMainWindowTakesNoInputUntilOk) {
 }
 
 TEST_F(AboutHelpTest, ClosingTheAboutWindowAnyWayGivesTheMainWindowItsInputBack) {
-  window->About1Click();
+  window->AboutClick();
   window->aboutBox().close();
   EXPECT_TRUE(window->takesInput());
 }

@@ -168,7 +168,7 @@ TEST_F(EventMappingTest, APageSetByCodeRaisesNothing) {
 TEST_F(EventMappingTest, AClickOnThePulsedGroupRaisesItsClick) {
   auto* group = child<QGroupBox>("GroupBox3");
   QTest::mouseClick(group, Qt::LeftButton, {}, QPoint(90, 60));
-  EXPECT_EQ(sink.count(Control::GroupBox3, ControlEvent::Click), 1);
+  EXPECT_EQ(sink.count(Control::PulsedGroup, ControlEvent::Click), 1);
 }
 
 }  // namespace

@@ -43,8 +43,8 @@ TEST_F(KeptSettingsTest, AFirstStartHasTheDefaults) {
   EXPECT_EQ(window->text(Control::BufferSizeEdit), "16384");
   EXPECT_EQ(window->text(Control::cboSoundQuality), "16 bit");
   EXPECT_EQ(window->itemIndex(Control::WaveForm), 0);
-  for (MenuOption option : {MenuOption::FreqSlider1, MenuOption::DisableScreensaver,
-                            MenuOption::Flashscreenwhenfinished1}) {
+  for (MenuOption option : {MenuOption::ShowFrequencySlider, MenuOption::DisableScreensaver,
+                            MenuOption::FlashScreenWhenFinished}) {
     EXPECT_FALSE(window->menuChecked(option));
   }
   EXPECT_FALSE(window->checked(Control::chkPositiveOffset));
@@ -57,7 +57,7 @@ TEST_F(KeptSettingsTest, CloseAndReopenKeepsTheNineAndNothingElse) {
   window->setItemIndex(Control::BufferSizeEdit, 4);
   window->setItemIndex(Control::cboSoundQuality, 0);
   window->setItemIndex(Control::WaveForm, 2);
-  window->setMenuChecked(MenuOption::Flashscreenwhenfinished1, true);
+  window->setMenuChecked(MenuOption::FlashScreenWhenFinished, true);
   window->setMenuChecked(MenuOption::DisableScreensaver, true);
   window->setChecked(Control::chkPositiveOffset, true);
   window->setText(Control::fEdit, "440");
@@ -71,9 +71,9 @@ TEST_F(KeptSettingsTest, CloseAndReopenKeepsTheNineAndNothingElse) {
   EXPECT_EQ(window->text(Control::BufferSizeEdit), "64536");
   EXPECT_EQ(window->text(Control::cboSoundQuality), "8 bit");
   EXPECT_EQ(window->itemIndex(Control::WaveForm), 2);
-  EXPECT_TRUE(window->menuChecked(MenuOption::Flashscreenwhenfinished1));
+  EXPECT_TRUE(window->menuChecked(MenuOption::FlashScreenWhenFinished));
   EXPECT_TRUE(window->menuChecked(MenuOption::DisableScreensaver));
-  EXPECT_FALSE(window->menuChecked(MenuOption::FreqSlider1));
+  EXPECT_FALSE(window->menuChecked(MenuOption::ShowFrequencySlider));
   EXPECT_TRUE(window->checked(Control::chkPositiveOffset));
   EXPECT_TRUE(window->engine().values.PositiveOffsetOn);
   EXPECT_EQ(window->engine().values.SampleRate, 48000);
@@ -86,7 +86,7 @@ TEST_F(KeptSettingsTest, CloseAndReopenKeepsTheNineAndNothingElse) {
 }
 
 TEST_F(KeptSettingsTest, AStoredSliderCheckComesBackWithTheSliderWindowHidden) {
-  window->setMenuChecked(MenuOption::FreqSlider1, true);
+  window->setMenuChecked(MenuOption::ShowFrequencySlider, true);
   restart();
   QAction* item = window->findChild<QAction*>("FreqSlider1");
   TfrmFrequencySlider& slider = *window->frmFrequencySlider();

@@ -216,9 +216,9 @@ TEST_F(LayoutTest, EachCheckItemInvertsOnlyItsOwnMarkWhenChosen) {
     const char* name;
     MenuOption option, other;
   } items[] = {
-      {"Flashscreenwhenfinished1", MenuOption::Flashscreenwhenfinished1,
+      {"Flashscreenwhenfinished1", MenuOption::FlashScreenWhenFinished,
        MenuOption::DisableScreensaver},
-      {"DisableScreensaver", MenuOption::DisableScreensaver, MenuOption::Flashscreenwhenfinished1},
+      {"DisableScreensaver", MenuOption::DisableScreensaver, MenuOption::FlashScreenWhenFinished},
   };
   for (const auto& i : items) {
     const bool before = window->menuChecked(i.option);

@@ -48,7 +48,7 @@ class ScriptWindowTest : public ::testing::Test {
   }
 
   TfrmScript& frmScript() const { return *window->frmScript(); }
-  QString status() const { return frmScript().label1()->text(); }
+  QString status() const { return frmScript().lineCaption()->text(); }
   bool busy() const { return window->engine().values.ToneBusy; }
   // The run is on `line` ("Line 2: tone") and its tone or delay is under way.
   std::function<bool()> at(const char* line) const {

@@ -216,7 +216,7 @@ TEST_F(ScriptWindowTest, EachTonePlaysOnceAndLoopComesBackAfterTheRun) {
 
 TEST_F(ScriptWindowTest, EveryToneThatStopsFlashesWhenTheOptionIsOn) {
   for (const bool on : {true, false}) {
-    window->setMenuChecked(MenuOption::Flashscreenwhenfinished1, on);
+    window->setMenuChecked(MenuOption::FlashScreenWhenFinished, on);
     flashes = 0;
     // The first tone is cut short by Next, the second ends by itself.
     when(at("Line 1: tone"), [this] { frmScript().NextClick(); });
@@ -310,8 +310,8 @@ TEST_F(ScriptWindowTest, TheDialogIsSmallFixedAndHasNoCloseButton) {
   EXPECT_FALSE(dialog.isModal());
   EXPECT_EQ(dialog.cancelButton()->geometry(), QRect(34, 7, 61, 20));
   EXPECT_EQ(dialog.nextButton()->geometry(), QRect(109, 7, 61, 20));
-  EXPECT_EQ(dialog.label1()->geometry(), QRect(35, 32, 134, 13));
-  EXPECT_TRUE(dialog.label1()->alignment() & Qt::AlignHCenter);
+  EXPECT_EQ(dialog.lineCaption()->geometry(), QRect(35, 32, 134, 13));
+  EXPECT_TRUE(dialog.lineCaption()->alignment() & Qt::AlignHCenter);
   EXPECT_EQ(dialog.cancelButton()->text(), "Cancel");
   EXPECT_EQ(dialog.nextButton()->text(), "Next");
   EXPECT_EQ(dialog.cancelButton()->nextInFocusChain(), dialog.nextButton());

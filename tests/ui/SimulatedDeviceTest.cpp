@@ -83,14 +83,14 @@ TEST_F(SimulatedDeviceTest, NoDeviceLeavesOnlyTheDefaultEntryInView) {
   create({});
   EXPECT_EQ(itemsOf(*window), QStringList{"System default output"});
   EXPECT_TRUE(window->visible(Control::WaveDevice));
-  EXPECT_TRUE(window->visible(Control::Label11));
+  EXPECT_TRUE(window->visible(Control::DeviceListCaption));
 }
 
 TEST_F(SimulatedDeviceTest, OneDeviceHidesTheChoice) {
   create({"Speakers"});
   EXPECT_EQ(itemsOf(*window), (QStringList{"System default output", "Speakers"}));
   EXPECT_FALSE(window->visible(Control::WaveDevice));
-  EXPECT_FALSE(window->visible(Control::Label11));
+  EXPECT_FALSE(window->visible(Control::DeviceListCaption));
   EXPECT_EQ(output.waveDevice(), audio::kDefaultOutput);
 }
 
@@ -170,7 +170,7 @@ TEST_F(SimulatedDeviceTest, AToneThatEndsByItselfFlashesWhenAsked) {
   create({"Speakers", "Headphones"});
   window->setChecked(Control::chkLoop, false);
   window->setText(Control::Duration, "2");
-  window->setMenuChecked(MenuOption::Flashscreenwhenfinished1, true);
+  window->setMenuChecked(MenuOption::FlashScreenWhenFinished, true);
   pressF5();
   deliver();
   ASSERT_EQ(led(), QColor(0, 255, 0));

@@ -119,7 +119,7 @@ TEST_F(ToneSwitchWindowTest, TheScreensaverIsReleasedWhenTheToneEndsBeforeTheFla
   window = createProgramWindows(built);
   showWindow();
   window->setMenuChecked(MenuOption::DisableScreensaver, true);
-  window->setMenuChecked(MenuOption::Flashscreenwhenfinished1, true);
+  window->setMenuChecked(MenuOption::FlashScreenWhenFinished, true);
   bool inhibitedDuringFlash = true;
   window->onFlashScreen = [&] { inhibitedDuringFlash = window->screensaver().inhibited(); };
 

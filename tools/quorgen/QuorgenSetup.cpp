@@ -24,7 +24,7 @@ void fillDeviceList(MemoryControls& controls, audio::ToneOutputAdapter& output,
   controls.setItems(Control::WaveDevice, list.items);
   controls.setItemIndex(Control::WaveDevice, 0);
   output.setWaveDevice(audio::deviceNumberForItem(0));
-  controls.setVisible(Control::Label11, !list.hidden);
+  controls.setVisible(Control::DeviceListCaption, !list.hidden);
   controls.setVisible(Control::WaveDevice, !list.hidden);
 }
 

@@ -22,9 +22,9 @@ void runScreenFlash(FlashSurface& surface, FlashPacing& pacing) {
   pacing.processMessages();
 }
 
-void Flashscreenwhenfinished1Click(ToneControls& controls) {
-  controls.setMenuChecked(MenuOption::Flashscreenwhenfinished1,
-                          !controls.menuChecked(MenuOption::Flashscreenwhenfinished1));
+void FlashScreenWhenFinishedClick(ToneControls& controls) {
+  controls.setMenuChecked(MenuOption::FlashScreenWhenFinished,
+                          !controls.menuChecked(MenuOption::FlashScreenWhenFinished));
 }
 
 }  // namespace quor

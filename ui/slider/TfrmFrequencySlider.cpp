@@ -10,9 +10,11 @@
 
 #include "Conversions.h"
 #include "FieldEvents.h"
+#include "GeneratorWindow.h"
 #include "ProgramIcon.h"
 #include "ScreenFit.h"
-#include "TfrmGenerator.h"
+#include "ToneControls.h"
+#include "ToneEngine.h"
 #include "WindowFont.h"
 
 namespace quor {
@@ -38,7 +40,7 @@ ScaleEnd opposite(ScaleEnd end) {
 
 }  // namespace
 
-TfrmFrequencySlider::TfrmFrequencySlider(TfrmGenerator& frmGenerator)
+TfrmFrequencySlider::TfrmFrequencySlider(GeneratorWindow& frmGenerator)
     : QWidget(nullptr, Qt::Tool), frmGenerator_(frmGenerator) {
   setObjectName("frmFrequencySlider");
   setWindowTitle("Frequency Control");
@@ -92,14 +94,14 @@ void TfrmFrequencySlider::FormResize() {
 }
 
 void TfrmFrequencySlider::FormClose() {
-  frmGenerator_.setMenuChecked(MenuOption::FreqSlider1, false);
+  frmGenerator_.toneControls().setMenuChecked(MenuOption::ShowFrequencySlider, false);
 }
 
 void TfrmFrequencySlider::FreqSliderChange() {
   // Only the user's own moves write: those of the main window would round its frequency.
   if (movedByMainWindow_ || QApplication::activeWindow() != this) return;
-  frmGenerator_.setText(Control::fEdit, WholeHertzText(FreqSlider_->value()));
-  frmGenerator_.setActivePage(SignalPage::Constant);
+  frmGenerator_.toneControls().setText(Control::fEdit, WholeHertzText(FreqSlider_->value()));
+  frmGenerator_.toneControls().setActivePage(SignalPage::Constant);
 }
 
 void TfrmFrequencySlider::MinFreqEditExit() {
@@ -134,8 +136,9 @@ void TfrmFrequencySlider::confirmRangeField(ScaleEnd end) {
   if (!Beyond(end, *v, otherEnd)) return reset();
 
   setRangeEnd(end, SliderPosition(*v));
-  const float frequency = IntlStrToFloat(frmGenerator_.text(Control::fEdit));
-  if (Beyond(end, frequency, *v)) frmGenerator_.setText(Control::fEdit, GeneralFormat(*v));
+  const float frequency = IntlStrToFloat(frmGenerator_.toneControls().text(Control::fEdit));
+  if (Beyond(end, frequency, *v))
+    frmGenerator_.toneControls().setText(Control::fEdit, GeneralFormat(*v));
 }
 
 void TfrmFrequencySlider::setRangeEnd(ScaleEnd end, int position) {

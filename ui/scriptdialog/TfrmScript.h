@@ -7,21 +7,21 @@ class QPushButton;
 
 namespace quor {
 
-class TfrmGenerator;
+class GeneratorWindow;
 
 // The progress dialog of a script run: the line being carried out, and Next and Cancel. Created
 // hidden, once, after the main window; a run shows it and goes on only while it is visible.
 // It is a window of its own, so that it stays usable while the main window takes no input.
 class TfrmScript : public QDialog {
  public:
-  explicit TfrmScript(TfrmGenerator& frmGenerator);
+  explicit TfrmScript(GeneratorWindow& frmGenerator);
 
   // Handlers.
   void NextClick();    // cuts the current tone or delay short; the run goes on
   void CancelClick();  // also ends the run after the current line
   void FormHide();     // every hide, whatever hid it, gives the main window its input back
 
-  QLabel* label1() const { return Label1_; }
+  QLabel* lineCaption() const { return LineCaption_; }
   QPushButton* cancelButton() const { return Cancel_; }
   QPushButton* nextButton() const { return Next_; }
 
@@ -31,10 +31,10 @@ class TfrmScript : public QDialog {
   void hideEvent(QHideEvent* event) override;
 
  private:
-  TfrmGenerator& frmGenerator_;
+  GeneratorWindow& frmGenerator_;
   QPushButton* Cancel_ = nullptr;
   QPushButton* Next_ = nullptr;
-  QLabel* Label1_ = nullptr;
+  QLabel* LineCaption_ = nullptr;
 };
 
 }  // namespace quor

@@ -71,31 +71,33 @@ void TfrmGenerator::buildMenu() {
   QMenu* file = addMenu(bar, "File1", "&File", kFileMenuTopic);
   QAction* load = addItem(file, "LoadSweepSettings1", "&Load Tone Settings", Qt::CTRL | Qt::Key_L);
   connect(load, &QAction::triggered, this,
-          [this] { guarded([this] { LoadSweepSettings1Click(); }); });
+          [this] { guarded([this] { LoadToneSettingsClick(); }); });
   QAction* save =
       addItem(file, "SaveSweepSettingsAs1", "&Save Tone Settings As...", Qt::CTRL | Qt::Key_S);
   connect(save, &QAction::triggered, this,
-          [this] { guarded([this] { SaveSweepSettingsAs1Click(); }); });
+          [this] { guarded([this] { SaveToneSettingsAsClick(); }); });
   file->addSeparator()->setObjectName("N1");
   QAction* runScript =
       addItem(file, "RunScript1", "&Run Tone Script", Qt::CTRL | Qt::Key_R, kRunScriptTopic);
   runScript->setEnabled(false);  // until the script dialog exists
-  connect(runScript, &QAction::triggered, this, [this] { guarded([this] { RunScript1Click(); }); });
+  connect(runScript, &QAction::triggered, this,
+          [this] { guarded([this] { RunToneScriptClick(); }); });
   QAction* editor = addItem(file, "OpenScriptEditor1", "Open Script &Editor", Qt::CTRL | Qt::Key_E);
   connect(editor, &QAction::triggered, this,
-          [this] { guarded([this] { OpenScriptEditor1Click(); }); });
+          [this] { guarded([this] { OpenScriptEditorClick(); }); });
   file->addSeparator()->setObjectName("N6");
   QAction* exit = addItem(file, "Exit1", "&Exit", Qt::CTRL | Qt::Key_X);
   // In a text field Ctrl+X cuts, as everywhere on this desktop, and the field takes the key
   // before the menu does; Ctrl+Q, the desktop's own key for quitting, exits from anywhere.
   exit->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::CTRL | Qt::Key_Q)});
-  connect(exit, &QAction::triggered, this, [this] { guarded([this] { Exit1Click(); }); });
+  connect(exit, &QAction::triggered, this, [this] { guarded([this] { ExitClick(); }); });
 
   QMenu* tools = addMenu(bar, "Recall1", "&Tools", kMainTopic);
   QAction* slider = addItem(tools, "FreqSlider1", "Show &Frequency Slider", Qt::CTRL | Qt::Key_F);
   slider->setCheckable(true);
   slider->setEnabled(false);  // until the slider window exists
-  connect(slider, &QAction::triggered, this, [this] { guarded([this] { FreqSlider1Click(); }); });
+  connect(slider, &QAction::triggered, this,
+          [this] { guarded([this] { ShowFrequencySliderClick(); }); });
   QAction* screensaver = addItem(tools, "DisableScreensaver", "Disable Screensaver when active");
   screensaver->setCheckable(true);
   screensaver->setChecked(true);
@@ -103,10 +105,10 @@ void TfrmGenerator::buildMenu() {
   flash->setCheckable(true);
   flash->setChecked(true);
   onCheckItemChosen(screensaver, this, [this] { DisableScreensaverClick(*this); });
-  onCheckItemChosen(flash, this, [this] { Flashscreenwhenfinished1Click(*this); });
-  menuOptions_ = {{MenuOption::FreqSlider1, slider},
+  onCheckItemChosen(flash, this, [this] { FlashScreenWhenFinishedClick(*this); });
+  menuOptions_ = {{MenuOption::ShowFrequencySlider, slider},
                   {MenuOption::DisableScreensaver, screensaver},
-                  {MenuOption::Flashscreenwhenfinished1, flash}};
+                  {MenuOption::FlashScreenWhenFinished, flash}};
   tools->addSeparator()->setObjectName("N3");
   QAction* onOff = addItem(tools, "OnOff1", "On/Off", Qt::Key_F5);
   connect(onOff, &QAction::triggered, this, [this] { userToggle(); });
@@ -115,10 +117,10 @@ void TfrmGenerator::buildMenu() {
   // F1 is the item's shortcut, shown beside it; on a highlighted menu item it opens that
   // item's topic instead (menuKeyFilter).
   QAction* mainHelp = addItem(help, "Help1", "&Main Help", Qt::Key_F1);
-  connect(mainHelp, &QAction::triggered, this, [this] { guarded([this] { Help1Click(); }); });
+  connect(mainHelp, &QAction::triggered, this, [this] { guarded([this] { MainHelpClick(); }); });
   QAction* about = addItem(help, "About2", "&About this program...", {}, kAboutTopic);
   about->setEnabled(false);  // until the About window exists
-  connect(about, &QAction::triggered, this, [this] { guarded([this] { About1Click(); }); });
+  connect(about, &QAction::triggered, this, [this] { guarded([this] { AboutClick(); }); });
 
   menus_ = {file, tools, help};
   auto* menuStyle = new MenuStyle;

@@ -40,6 +40,6 @@ class FlashPacing {
 void runScreenFlash(FlashSurface& surface, FlashPacing& pacing);
 
 // The click on "Flash screen when finished": inverts its check mark, nothing else.
-void Flashscreenwhenfinished1Click(ToneControls& controls);
+void FlashScreenWhenFinishedClick(ToneControls& controls);
 
 }  // namespace quor

@@ -9,27 +9,27 @@ namespace quor {
 
 namespace {
 
-FileDialogRequest saveDialog2() {
+FileDialogRequest toneSettingsSaveDialog() {
   return {"Save Tone Settings As", "QVP presets|*.qvp", "qvp"};
 }
 
-FileDialogRequest openDialog1() {
+FileDialogRequest toneSettingsOpenDialog() {
   return {"Load Tone Settings", "Quor Tone Presets|*.qvp", "qvp"};
 }
 
 }  // namespace
 
-void TfrmGenerator::SaveSweepSettingsAs1Click() {
+void TfrmGenerator::SaveToneSettingsAsClick() {
   // Before the dialog: a playing tone stops even when the dialog is cancelled.
   engine_->toneSwitch.stopsignal();
-  const QString fileName = dialogs_->saveFileName(saveDialog2());
+  const QString fileName = dialogs_->saveFileName(toneSettingsSaveDialog());
   if (fileName.isEmpty()) return;
   SaveToneSettings(fileName.toStdString(), presets_->memories);
 }
 
-void TfrmGenerator::LoadSweepSettings1Click() {
+void TfrmGenerator::LoadToneSettingsClick() {
   engine_->toneSwitch.stopsignal();
-  const QString fileName = dialogs_->openFileName(openDialog1());
+  const QString fileName = dialogs_->openFileName(toneSettingsOpenDialog());
   if (fileName.isEmpty()) return;
   LoadSettings(fileName.toStdString());
 }

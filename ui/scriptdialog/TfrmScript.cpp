@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "GeneratorWindow.h"
 #include "ScriptInterpreter.h"
-#include "TfrmGenerator.h"
 #include "WindowFont.h"
 
 namespace quor {
@@ -24,7 +24,7 @@ QPushButton* addButton(QWidget* parent, const char* name, QRect place) {
 
 }  // namespace
 
-TfrmScript::TfrmScript(TfrmGenerator& frmGenerator) : frmGenerator_(frmGenerator) {
+TfrmScript::TfrmScript(GeneratorWindow& frmGenerator) : frmGenerator_(frmGenerator) {
   setObjectName("frmScript");
   // A fixed border with a caption, but neither a system menu nor a close button.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -37,10 +37,10 @@ TfrmScript::TfrmScript(TfrmGenerator& frmGenerator) : frmGenerator_(frmGenerator
   Cancel_ = addButton(this, "Cancel", {34, 7, 61, 20});
   Next_ = addButton(this, "Next", {109, 7, 61, 20});
   setTabOrder(Cancel_, Next_);
-  Label1_ = new QLabel(this);
-  Label1_->setObjectName("Label1");
-  Label1_->setGeometry(35, 32, 134, 13);
-  Label1_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  LineCaption_ = new QLabel(this);
+  LineCaption_->setObjectName("Label1");
+  LineCaption_->setGeometry(35, 32, 134, 13);
+  LineCaption_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   connect(Cancel_, &QPushButton::clicked, this, [this] { CancelClick(); });
   connect(Next_, &QPushButton::clicked, this, [this] { NextClick(); });
 

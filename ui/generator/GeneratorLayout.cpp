@@ -125,7 +125,7 @@ void TfrmGenerator::buildWindow() {
   help->setGeometry(530, 87, 18, 17);
   help->setAutoDefault(true);  // Enter on the focused button presses it, as on the presets
   help->raise();
-  connect(help, &QPushButton::clicked, this, [this] { guarded([this] { Button1Click(); }); });
+  connect(help, &QPushButton::clicked, this, [this] { guarded([this] { OutputHelpClick(); }); });
 
   // Below the visible client area; only code presses it, so no key may reach it.
   auto* flash = new QPushButton("btnFlash", client);
@@ -198,8 +198,8 @@ void TfrmGenerator::buildPresetsGroup(QWidget* parent) {
 }
 
 void TfrmGenerator::buildSignalGroup(QWidget* parent) {
-  GroupBox4_ = addGroup(parent, "GroupBox4", " Signal Parameters ", {8, 87, 282, 266});
-  QGroupBox* group = GroupBox4_;
+  SignalGroup_ = addGroup(parent, "GroupBox4", " Signal Parameters ", {8, 87, 282, 266});
+  QGroupBox* group = SignalGroup_;
 
   SignalType_ = new QTabWidget(group);
   SignalType_->setObjectName("SignalType");
@@ -261,10 +261,10 @@ void TfrmGenerator::buildSignalGroup(QWidget* parent) {
 }
 
 void TfrmGenerator::buildPulsedGroup(QWidget* parent) {
-  GroupBox3_ = addGroup(parent, "GroupBox3", "        Pulsed Signal", {296, 88, 126, 127});
-  widgets_[Control::GroupBox3] = GroupBox3_;
-  GroupBox3_->installEventFilter(this);
-  QGroupBox* group = GroupBox3_;
+  PulsedGroup_ = addGroup(parent, "GroupBox3", "        Pulsed Signal", {296, 88, 126, 127});
+  widgets_[Control::PulsedGroup] = PulsedGroup_;
+  PulsedGroup_->installEventFilter(this);
+  QGroupBox* group = PulsedGroup_;
   // Without a caption, in the group's caption line, where the leading spaces leave room.
   addCheck(group, Control::PulsedOn, "PulsedOn", "", {8, 1, 17, 14})->raise();
 
@@ -293,7 +293,7 @@ void TfrmGenerator::buildOutputGroup(QWidget* parent) {
   QGroupBox* group = addGroup(parent, "GroupBox2", "Output Settings", {428, 88, 213, 257});
   group->setToolTip("Settings for slow/fast computers.");
 
-  widgets_[Control::Label11] = addLabel(group, "Device (Sound Card)", 8, 22, "Label11");
+  widgets_[Control::DeviceListCaption] = addLabel(group, "Device (Sound Card)", 8, 22, "Label11");
   addList(group, Control::WaveDevice, "WaveDevice", {8, 37, 173, 24},
           "If you have more than one sound card, select your output device here");
   addLabel(group, "Bandwidth [Hz]", 8, 64);

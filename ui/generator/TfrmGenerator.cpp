@@ -99,7 +99,7 @@ void TfrmGenerator::FormCreate() {
     WaveForm_->addPictureItem(text, waveformPicture(text.toUpper()));
   }
   WaveForm_->view()->setMinimumHeight(WaveFormList::kItemHeight * WaveForm_->count());
-  const QRect signalGroup = GroupBox4_->geometry();
+  const QRect signalGroup = SignalGroup_->geometry();
   centralWidget()->setFixedSize(652, signalGroup.top() + signalGroup.height() + 20);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   adjustSize();
@@ -145,7 +145,7 @@ void TfrmGenerator::fillDeviceList() {
   setItems(Control::WaveDevice, services_.deviceItems);
   setItemIndex(Control::WaveDevice, 0);
   services_.output->setWaveDevice(static_cast<uint32_t>(itemIndex(Control::WaveDevice) - 1));
-  setVisible(Control::Label11, !services_.hideDeviceList);
+  setVisible(Control::DeviceListCaption, !services_.hideDeviceList);
   setVisible(Control::WaveDevice, !services_.hideDeviceList);
 }
 
@@ -168,13 +168,13 @@ void TfrmGenerator::attachFlashWindow(std::unique_ptr<TfrmFlash> flash) {
 TfrmFrequencySlider& TfrmGenerator::attachFrequencySlider(
     std::unique_ptr<TfrmFrequencySlider> slider) {
   frmFrequencySlider_ = std::move(slider);
-  menuOptions_.at(MenuOption::FreqSlider1)->setEnabled(true);
+  menuOptions_.at(MenuOption::ShowFrequencySlider)->setEnabled(true);
   return *frmFrequencySlider_;
 }
 
 // The item has toggled its check mark on being chosen; the window follows it.
-void TfrmGenerator::FreqSlider1Click() {
-  if (!menuChecked(MenuOption::FreqSlider1)) {
+void TfrmGenerator::ShowFrequencySliderClick() {
+  if (!menuChecked(MenuOption::ShowFrequencySlider)) {
     frmFrequencySlider_->hide();
     return;
   }
@@ -248,22 +248,22 @@ void TfrmGenerator::SignalTypeChanging(QObject*, bool& AllowChange) {
   AllowChange = true;
 }
 
-void TfrmGenerator::Button1Click() {
+void TfrmGenerator::OutputHelpClick() {
   helpWindow_->showTopic(2);
 }
 
-void TfrmGenerator::Help1Click() {
+void TfrmGenerator::MainHelpClick() {
   helpWindow_->showTopic(1);
 }
 
-void TfrmGenerator::About1Click() {
+void TfrmGenerator::AboutClick() {
   setTakesInput(false);
   aboutBox_->show();
   aboutBox_->raise();
   aboutBox_->activateWindow();
 }
 
-void TfrmGenerator::Exit1Click() {
+void TfrmGenerator::ExitClick() {
   close();
 }
 
@@ -347,10 +347,10 @@ bool TfrmGenerator::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
 
-  if (watched == GroupBox3_) {
+  if (watched == PulsedGroup_) {
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-      userEvent(Control::GroupBox3, ControlEvent::Click);
+      userEvent(Control::PulsedGroup, ControlEvent::Click);
     }
     return false;
   }

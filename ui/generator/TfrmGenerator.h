@@ -11,6 +11,7 @@
 
 #include "FlashWindow.h"
 #include "FlashWindowPacing.h"
+#include "GeneratorWindow.h"
 #include "PresetFaces.h"
 #include "Presets.h"
 #include "ScreensaverInhibitor.h"
@@ -63,14 +64,18 @@ struct GeneratorServices {
 // through ToneControls raise the handlers directly and let their errors reach the caller,
 // while everything a user does runs through guarded(), the one place that turns an error
 // into the application's error box.
-class TfrmGenerator : public QMainWindow, public ToneControls, public PresetFaces {
+class TfrmGenerator : public QMainWindow,
+                      public ToneControls,
+                      public PresetFaces,
+                      public GeneratorWindow {
  public:
   explicit TfrmGenerator(GeneratorServices services);
   ~TfrmGenerator() override;
   using QMainWindow::setEnabled;
   using QMainWindow::setVisible;
 
-  ToneEngine& engine() { return *engine_; }
+  ToneEngine& engine() override { return *engine_; }
+  ToneControls& toneControls() override { return *this; }
   Presets& presets() { return *presets_; }
 
   // Hooks for the parts that arrive later; each does nothing until it is set.
@@ -81,22 +86,22 @@ class TfrmGenerator : public QMainWindow, public ToneControls, public PresetFace
   // While a script runs or the About window is open, the window takes no input, its close
   // button included, but its controls keep their look.
   bool takesInput() const { return !inputBlock_.blocked(); }
-  void setTakesInput(bool takes);
+  void setTakesInput(bool takes) override;
 
   // Runs a handler that a user's action raised; an error ends it and is shown once.
-  void guarded(const std::function<void()>& handler);
+  void guarded(const std::function<void()>& handler) override;
 
   // Handlers of the window itself.
   void SignalTypeChanging(QObject* Sender, bool& AllowChange);
-  void Button1Click();
-  void Help1Click();
-  void About1Click();
-  void Exit1Click();
+  void OutputHelpClick();
+  void MainHelpClick();
+  void AboutClick();
+  void ExitClick();
   void btnFlashClick();
   void FormActivate();
   // Tone settings files (GeneratorSettingsFiles.cpp).
-  void SaveSweepSettingsAs1Click();
-  void LoadSweepSettings1Click();
+  void SaveToneSettingsAsClick();
+  void LoadToneSettingsClick();
   void LoadSettings(const std::string& Filename);
   // After the output's start and stop notifications: the screensaver stays off exactly while
   // a tone plays with "Disable Screensaver when active" checked.
@@ -104,12 +109,12 @@ class TfrmGenerator : public QMainWindow, public ToneControls, public PresetFace
   const ScreensaverInhibitor& screensaver() const { return *screensaver_; }
 
   // Tone scripts (GeneratorScripts.cpp).
-  void RunScript1Click();
-  void OpenScriptEditor1Click();
+  void RunToneScriptClick();
+  void OpenScriptEditorClick();
   void Runscript(const std::string& Filename);
   // Runs the script named first on the command line, if it is one; answers whether it did.
   bool runScriptArgument();
-  ScriptInterpreter& scriptInterpreter() { return *scriptInterpreter_; }
+  ScriptInterpreter& scriptInterpreter() override { return *scriptInterpreter_; }
   TfrmScript* frmScript() const { return frmScript_.get(); }
 
   HelpWindow& helpWindow() { return *helpWindow_; }
@@ -121,7 +126,7 @@ class TfrmGenerator : public QMainWindow, public ToneControls, public PresetFace
   void attachFlashWindow(std::unique_ptr<TfrmFlash> flash);
   TfrmFrequencySlider& attachFrequencySlider(std::unique_ptr<TfrmFrequencySlider> slider);
   TfrmFrequencySlider* frmFrequencySlider() const { return frmFrequencySlider_.get(); }
-  void FreqSlider1Click();
+  void ShowFrequencySliderClick();
   // The help topic that F1 opens for a menu item or a menu: its own, else its menu's, else 1.
   int helpTopicOf(const QAction* action) const;
 
@@ -224,8 +229,8 @@ class TfrmGenerator : public QMainWindow, public ToneControls, public PresetFace
   std::map<MenuOption, QAction*> menuOptions_;
   QTabWidget* SignalType_ = nullptr;
   WaveFormList* WaveForm_ = nullptr;
-  QGroupBox* GroupBox3_ = nullptr;
-  QGroupBox* GroupBox4_ = nullptr;
+  QGroupBox* PulsedGroup_ = nullptr;
+  QGroupBox* SignalGroup_ = nullptr;
   LedFrame* LED_ = nullptr;
   QPushButton* OnButton_ = nullptr;
   std::array<QPushButton*, kMemorySlots> memoryButtons_{};

@@ -30,7 +30,7 @@ bool WindowScriptHost::dialogVisible() const {
 }
 
 void WindowScriptHost::setStatus(const std::string& text) {
-  frmScript_.label1()->setText(QString::fromStdString(text));
+  frmScript_.lineCaption()->setText(QString::fromStdString(text));
 }
 
 void WindowScriptHost::setMainWindowEnabled(bool enabled) {

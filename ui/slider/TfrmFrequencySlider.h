@@ -10,7 +10,7 @@ class QSlider;
 
 namespace quor {
 
-class TfrmGenerator;
+class GeneratorWindow;
 
 // "Frequency Control": a tool window with a long logarithmic slider that writes the whole-hertz
 // frequency under its thumb into the main window's frequency field, and two fields for the
@@ -18,7 +18,7 @@ class TfrmGenerator;
 // through the main window's menu item "Show &Frequency Slider".
 class TfrmFrequencySlider : public QWidget {
  public:
-  explicit TfrmFrequencySlider(TfrmGenerator& frmGenerator);
+  explicit TfrmFrequencySlider(GeneratorWindow& frmGenerator);
 
   // Handlers.
   void FormCreate();
@@ -53,7 +53,7 @@ class TfrmFrequencySlider : public QWidget {
   QLineEdit* rangeField(ScaleEnd end) const;
   long double bandwidth() const;
 
-  TfrmGenerator& frmGenerator_;
+  GeneratorWindow& frmGenerator_;
   QSlider* FreqSlider_ = nullptr;
   QLineEdit* MinFreqEdit_ = nullptr;
   QLineEdit* MaxFreqEdit_ = nullptr;

@@ -18,7 +18,7 @@ namespace quor {
 namespace {
 
 // No title of its own: the dialog shows the platform's.
-FileDialogRequest openDialog2() {
+FileDialogRequest scriptOpenDialog() {
   return {"", "QVP Script|*.qvs|All Files|*.*", "qvs"};
 }
 
@@ -40,10 +40,10 @@ void TfrmGenerator::attachScriptDialog(std::unique_ptr<TfrmScript> dialog) {
   findChild<QAction*>("RunScript1")->setEnabled(true);
 }
 
-void TfrmGenerator::RunScript1Click() {
+void TfrmGenerator::RunToneScriptClick() {
   // Before the dialog: a playing tone stops even when the dialog is cancelled.
   engine_->toneSwitch.stopsignal();
-  const QString fileName = dialogs_->openFileName(openDialog2());
+  const QString fileName = dialogs_->openFileName(scriptOpenDialog());
   if (fileName.isEmpty()) return;
   Runscript(fileName.toStdString());
 }
@@ -60,7 +60,7 @@ bool TfrmGenerator::runScriptArgument() {
   return true;
 }
 
-void TfrmGenerator::OpenScriptEditor1Click() {
+void TfrmGenerator::OpenScriptEditorClick() {
   const QString folder = services_.programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
                                                            : services_.programFolder;
   // The editor is a program of its own: it is not waited for, and a missing or broken editor
