@@ -13,6 +13,7 @@ quor_warnings(quor_program_icon)
 
 add_library(quor_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ApplicationTitle.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ChannelsControls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ErrorText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileDialogs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GeneratorLayout.cpp
