@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "Channels.h"
 #include "FileWaveOut.h"
 #include "PortAudioWaveOut.h"
 #include "QuorgenChecks.h"
@@ -32,12 +33,12 @@ std::optional<ScriptCheck> readAndCheck(const QuorgenRequest& request, std::ostr
   }
 }
 
-audio::WAVEFORMATEX monoFormat(int32_t sampleRate, int bits) {
+audio::WAVEFORMATEX fileFormat(int32_t sampleRate, int bits, int channels) {
   audio::WAVEFORMATEX format;
-  format.nChannels = 1;
+  format.nChannels = static_cast<uint16_t>(channels);
   format.nSamplesPerSec = static_cast<uint32_t>(sampleRate);
   format.wBitsPerSample = static_cast<uint16_t>(bits);
-  format.nBlockAlign = static_cast<uint16_t>(bits / 8);
+  format.nBlockAlign = static_cast<uint16_t>(bits / 8 * channels);
   format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
   return format;
 }
@@ -109,7 +110,12 @@ int renderScriptCommand(const QuorgenRequest& request, std::ostream& err, bool p
   }
   const double expected = request.lengthSeconds.value_or(pass.seconds);
   file.setExpectedFrames([&] { return static_cast<uint64_t>(std::ceil(expected * rate)); });
-  if (!file.beginFile(monoFormat(rate, run.bitsPerSample()), error)) {
+  // A script that plays two channels anywhere writes them throughout, its mono tones on both.
+  const int channels =
+      pass.twoChannels || request.channels.value_or(0) != static_cast<int>(ChannelMode::Mono) ? 2
+                                                                                              : 1;
+  run.setChannelCount(channels);
+  if (!file.beginFile(fileFormat(rate, run.bitsPerSample(), channels), error)) {
     err << "quorgen: " << error << "\n";
     return QuorgenRun::kFailed;
   }
