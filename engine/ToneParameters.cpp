@@ -157,7 +157,14 @@ void ToneParameters::fEditExit() {
   } catch (const ToneError&) {
     controls_.setText(Control::Beat, kDefaultBeat);
   }
+  const ChannelMode before = values_.Channels;
   values_.Channels = channelModeOfIndex(controls_.itemIndex(Control::Channels));
+  // A tone that turns binaural while it plays goes on in the right channel where that channel
+  // was, rather than starting its wave over with a click. A start resets both phases anyway.
+  if (values_.Channels == ChannelMode::Binaural && before != ChannelMode::Binaural) {
+    values_.Right.Phase = values_.Phase;
+    values_.Right.CurrentSample = values_.CurrentSample;
+  }
 
   if (const std::string problem = frequencyProblem(); !problem.empty()) {
     // Going on would play a frequency that no field shows.

@@ -175,6 +175,22 @@ TEST_F(Channels, BinauralLogarithmicSweepKeepsTheBeatAtEverySample) {
   EXPECT_NEAR(v.Right.PhaseIncrement - v.PhaseIncrement, beat, beat * 1e-3);
 }
 
+// A playing tone that turns binaural goes on in the right channel where it was: the right
+// channel's wave does not start over, which would click.
+TEST_F(Channels, TurningBinauralWhileATonePlaysKeepsTheRightChannelsWave) {
+  controls.userSelect(Control::Channels, static_cast<int>(ChannelMode::Both));
+  engine.toneSwitch.OnButtonClick();
+  controls.userSelect(Control::Channels, static_cast<int>(ChannelMode::Binaural));
+  std::vector<uint8_t> buffer(16);
+  int32_t size = 16;
+  engine.toneSwitch.AudioOut1FillBuffer(buffer.data(), size);
+  const auto at = [&](size_t i) {
+    return static_cast<int16_t>(static_cast<uint16_t>(buffer[2 * i] | (buffer[2 * i + 1] << 8)));
+  };
+  EXPECT_GT(std::abs(at(0)), 1000) << "a frame where a restart would show";
+  EXPECT_LT(std::abs(at(0) - at(1)), 100) << at(0) << " and " << at(1);
+}
+
 TEST_F(Channels, BeatFieldIsForBinauralOnlyAndKeptWithinItsRange) {
   EXPECT_FALSE(controls.enabled(Control::Beat));
   controls.userSelect(Control::Channels, static_cast<int>(ChannelMode::Binaural));
