@@ -2,6 +2,7 @@
 #include "Channels.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace quor {
@@ -72,7 +73,16 @@ bool fillBinaural(WorkingValues& v, const FillInputs& inputs, uint8_t* buffer, i
     more = FillBuffer(v, inputs, left, count * width);
     FillBuffer(right, inputs, rightSamples, count * width);
     uint8_t* out = buffer + static_cast<ptrdiff_t>(first) * 2 * width;
-    if (width == 2) {
+    if (width == 2 && std::endian::native == std::endian::little) {
+      // Whole frames of two samples, which the compiler interleaves a vector at a time.
+      for (int32_t i = 0; i < count; ++i) {
+        uint16_t l, r;
+        std::memcpy(&l, left + 2 * i, 2);
+        std::memcpy(&r, rightSamples + 2 * i, 2);
+        const uint32_t frame = l | static_cast<uint32_t>(r) << 16;
+        std::memcpy(out + 4 * i, &frame, 4);
+      }
+    } else if (width == 2) {
       for (int32_t i = 0; i < count; ++i) {
         out[4 * i] = left[2 * i];
         out[4 * i + 1] = left[2 * i + 1];
