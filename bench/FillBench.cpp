@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Channels.h"
 #include "SampleFast.h"
 #include "SampleSynthesis.h"
 
@@ -72,6 +73,28 @@ void allCases(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_Fill)->Apply(allCases);
+
+// Cost of one frame of a two-channel fill of a 1000 Hz sine, 16-bit, per channel mode (1 Left
+// to 5 Binaural), to be set beside twice the mono fill's cost per sample.
+void BM_FillFrames(benchmark::State& state) {
+  WorkingValues v = tone(kConstant);
+  v.Channels = static_cast<quor::ChannelMode>(state.range(0));
+  v.Right.NormInitFreq = static_cast<float>(1004.0L / kRate);
+  v.Right.NormFinalFreq = v.Right.NormInitFreq;
+  v.Right.PhaseIncrement = static_cast<double>(v.Right.NormInitFreq * 2.0L * quor::kPi);
+  const FillInputs in{0, true, false, 16};
+  std::vector<uint8_t> buffer(kBufferBytes);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(quor::FillFrames(v, in, 2, buffer.data(), kBufferBytes));
+    benchmark::ClobberMemory();
+  }
+  const int64_t framesPerBuffer = kBufferBytes / 4;
+  state.SetItemsProcessed(state.iterations() * framesPerBuffer);
+  state.counters["ns_per_frame"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * framesPerBuffer) * 1e-9,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FillFrames)->ArgName("mode")->DenseRange(1, 5);
 
 // The same fill with the SSE2 kernels that every x86-64 processor has, as on a machine
 // without AVX2.

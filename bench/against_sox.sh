@@ -18,3 +18,14 @@ ratio_line() {  # name ours theirs target
     printf "%-34s quorgen %7.3f s   sox %7.3f s   ratio %5.2f (target <= %.1f) %s\n",
            n, q, s, r, t, (r <= t ? "met" : "NOT MET")}'
 }
+
+# Seconds of processor time (user + system) of a command, best of five.
+best_cpu() {
+  local best="" t
+  for _ in 1 2 3 4 5; do
+    t=$( { TIMEFORMAT='%U %S'; time "$@" >/dev/null 2>&1; } 2>&1 )
+    t=$(awk -v t="$t" 'BEGIN{split(t, a, " "); printf "%.3f", a[1] + a[2]}')
+    if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN{exit !(a<b)}'; then best=$t; fi
+  done
+  echo "$best"
+}

@@ -3,6 +3,9 @@
 # Prints quorgen's render time and playback CPU time against sox doing the same work.
 #   render:   60 s at 96000 samples/s (bandwidth 48000), 16 bit, sine and triangle, into a WAV
 #             file; best of five wall-clock times (the disk makes single runs vary); target ratio <= 0.5
+#   two channels: 60 s binaural, 1000 Hz left and 1004 Hz right, against
+#             `sox -n -c 2 FILE synth 60 sine 1000 sine 1004`; processor time, best of five;
+#             target ratio <= 0.3
 #   playback: 10 s of a 1000 Hz sine at 96000 samples/s into the private null sink through
 #             ALSA; process CPU time (user + system), median of five runs taken in turns
 #             (QUOR_PLAYBACK_RUNS sets how many); target ratio <= 1.0
@@ -37,6 +40,13 @@ for wave in sine:sine triangle:triangular; do
   s=$(best_wall sox -n -r 96000 -b 16 -c 1 "$work/s.wav" synth 60 "$soxwave" 1000)
   ratio_line "  $soxwave" "$q" "$s" 0.5
 done
+
+# Two channels, as sox makes them with its own defaults: 60 s of 1000 Hz left and 1004 Hz right.
+echo "render 60 s of two channels, binaural 1000 Hz + 4 Hz (CPU time, best of 5):"
+q=$(best_cpu "$quorgen" render --bandwidth 24000 --channels binaural --beat 4 --freq 1000 \
+      --period 60 --loop 60 -o "$work/q2.wav")
+s=$(best_cpu sox -n -c 2 "$work/s2.wav" synth 60 sine 1000 sine 1004)
+ratio_line "  two channels" "$q" "$s" 0.3
 
 median() { sort -n | awk '{v[NR]=$1} END{print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
 

@@ -3,7 +3,8 @@
 # Sets the fill's cost per sample beside sox's, in one run on this machine: 96000 samples/s,
 # 16-bit, a 1000 Hz tone, for the sine, square and triangular wave. Best of three each, as
 # wall-clock time and as processor time (user + system), since a shared machine inflates the
-# first. Prints one line per waveform; exits 0 whether the target is met or not.
+# first. Prints one line per waveform, then the two-channel fill per frame against twice the
+# mono fill per sample for each channel mode; exits 0 whether the targets are met or not.
 #   usage: bench/synthesis_vs_sox.sh <build-dir>
 set -euo pipefail
 
@@ -61,4 +62,27 @@ for wave in sine square triangle; do
     "$wave" "$sox_wall" "$sox_cpu" "$our_wall" "$our_cpu" "$ratio_wall" "$ratio_cpu" \
     "$target" "$(verdict "$ratio_wall")" "$(verdict "$ratio_cpu")"
   index=$((index + 1))
+done
+
+# The two-channel fill per frame against twice the mono fill per sample: a stereo buffer must
+# cost no more than filling its two channels one after the other would. Best of three each.
+frame_ns() {
+  "$bench" --benchmark_filter="^BM_FillFrames/mode:$1\$" --benchmark_repetitions=3 \
+    --benchmark_format=json 2>/dev/null |
+    awk -v frames=4096 '
+      /"run_type": "iteration"/ { iteration = 1 }
+      /"run_type": "aggregate"/ { iteration = 0 }
+      iteration && /"cpu_time":/ { gsub(/[,"]/, ""); c = $2 / frames; if (bc == "" || c < bc) bc = c }
+      END { printf "%.3f\n", bc }'
+}
+read -r _ mono_cpu < <(ours_per_sample 0)
+printf '%s\n' "two-channel fill, cpu ns per frame against twice the mono fill's per sample (sine, 16-bit, best of 3)"
+mode=1
+for name in left right both inverted binaural; do
+  stereo=$(frame_ns "$mode")
+  ratio=$(awk -v a="$stereo" -v b="$mono_cpu" 'BEGIN { printf "%.3f", a / (2 * b) }')
+  printf '%-9s stereo %7.2f   2 x mono %7.2f   ratio %5.3f   target <= 1.0: %s\n' \
+    "$name" "$stereo" "$(awk -v b="$mono_cpu" 'BEGIN { printf "%.2f", 2 * b }')" "$ratio" \
+    "$(awk -v r="$ratio" 'BEGIN { print (r <= 1.0) ? "met" : "NOT met" }')"
+  mode=$((mode + 1))
 done

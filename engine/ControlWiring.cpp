@@ -26,6 +26,9 @@ void ControlWiring::controlEvent(Control control, ControlEvent event) {
         case Control::cboSoundQuality:
           p.cboSoundQualityChange();
           break;
+        case Control::Channels:
+          p.ChannelsChange();
+          break;
         default:
           break;
       }
@@ -58,6 +61,9 @@ void ControlWiring::controlEvent(Control control, ControlEvent event) {
           break;
         case Control::Amplitude:
           p.AmplitudeExit();
+          break;
+        case Control::Beat:
+          p.BeatExit();
           break;
         default:
           break;

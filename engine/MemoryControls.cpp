@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MemoryControls.h"
 
+#include "Channels.h"
 #include "WindowLayout.h"
 
 namespace quor {
@@ -14,8 +15,9 @@ MemoryControls::MemoryControls() {
   items_[Control::Buffers] = bufferCountItems();
   items_[Control::WaveForm] = waveformItems();
   items_[Control::WaveDevice] = {"System default output"};
-  for (Control c :
-       {Control::Pulses, Control::DutyCycle, Control::PulsesUpDown, Control::DutyCycleUpDown}) {
+  items_[Control::Channels] = channelItems();
+  for (Control c : {Control::Pulses, Control::DutyCycle, Control::PulsesUpDown,
+                    Control::DutyCycleUpDown, Control::Beat}) {
     enabled_[c] = false;
   }
   menu_[MenuOption::DisableScreensaver] = true;

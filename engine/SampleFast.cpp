@@ -417,12 +417,19 @@ bool allComputedAndTrusted(const Block& b, int32_t count) {
 }
 
 // Final samples in slot order, written out; returns the sample held after the block.
+// `stride` is the distance in bytes from one slot to the next: the slot's own width in a mono
+// buffer, a whole frame in one channel of a two-channel buffer.
 int32_t writeSlots(const FillPlan& plan, const Block& b, int32_t count, int32_t current,
-                   uint8_t* out) {
+                   uint8_t* out, int32_t stride) {
   // Most blocks of a 16-bit tone are a plain conversion, which the compiler vectorises.
   if (plan.sixteenBit && !plan.positiveOffset && count > 0 && allComputedAndTrusted(b, count)) {
-    for (int32_t i = 0; i < count; ++i)
-      storeSixteenBit(static_cast<int32_t>(b.rounded[i]), out + 2 * i);
+    if (stride == 2) {
+      for (int32_t i = 0; i < count; ++i)
+        storeSixteenBit(static_cast<int32_t>(b.rounded[i]), out + 2 * i);
+    } else {
+      for (int32_t i = 0; i < count; ++i)
+        storeSixteenBit(static_cast<int32_t>(b.rounded[i]), out + stride * i);
+    }
     return static_cast<int32_t>(b.rounded[count - 1]);
   }
   const bool sixteenBit = plan.sixteenBit;
@@ -438,9 +445,9 @@ int32_t writeSlots(const FillPlan& plan, const Block& b, int32_t count, int32_t 
       current = zeroLevel;
     }
     if (sixteenBit) {
-      storeSixteenBit(current, out + 2 * i);
+      storeSixteenBit(current, out + stride * i);
     } else {
-      out[i] = static_cast<uint8_t>(current / 256 + 128);
+      out[stride * i] = static_cast<uint8_t>(current / 256 + 128);
     }
   }
   return current;
@@ -457,9 +464,13 @@ void useBaselineKernelsOnly(bool on) {
 }
 
 bool FillBuffer(WorkingValues& v, const FillInputs& in, uint8_t* buffer, int32_t size) {
+  const int32_t bytesPerSlot = in.bitsPerSample == 16 ? 2 : 1;
+  return FillChannel(v, in, buffer, size > 0 ? size / bytesPerSlot : 0, bytesPerSlot);
+}
+
+bool FillChannel(WorkingValues& v, const FillInputs& in, uint8_t* buffer, int32_t slots,
+                 int32_t stride) {
   const FillPlan plan = makePlan(v, in);
-  const int32_t bytesPerSlot = plan.sixteenBit ? 2 : 1;
-  const int32_t slots = size > 0 ? size / bytesPerSlot : 0;
   const EvaluateFunction evaluate = evaluatorFor(plan);
   const StepFunction step = plan.sixteenBit ? stepFor<true>(plan, v) : stepFor<false>(plan, v);
   Block block;
@@ -468,7 +479,7 @@ bool FillBuffer(WorkingValues& v, const FillInputs& in, uint8_t* buffer, int32_t
     step(v, plan, block, count);
     evaluate(plan, block);
     v.CurrentSample =
-        writeSlots(plan, block, count, v.CurrentSample, buffer + first * bytesPerSlot);
+        writeSlots(plan, block, count, v.CurrentSample, buffer + first * stride, stride);
   }
   if (v.SamplesPerPeriod <= 0) return false;
   return !(v.SampleCounter >= v.SamplesPerPeriod && !in.loop);

@@ -25,6 +25,11 @@ float triangle(float x);
 // period has been computed and chkLoop is unchecked. Writes nothing beyond `size`.
 bool FillBuffer(WorkingValues& values, const FillInputs& inputs, uint8_t* buffer, int32_t size);
 
+// The same fill for one channel of interleaved frames: `slots` samples, the first at `buffer`
+// and each next one `stride` bytes on; the bytes in between are left alone.
+bool FillChannel(WorkingValues& values, const FillInputs& inputs, uint8_t* buffer, int32_t slots,
+                 int32_t stride);
+
 // The plain definition, sample by sample in extended precision. FillBuffer above must give
 // the same bytes and the same working values; tests hold the two side by side.
 namespace reference {

@@ -21,6 +21,8 @@ enum class Control {
   PulsesUpDown,
   DutyCycleUpDown,
   chkPositiveOffset,
+  Channels,   // what each output channel carries (ChannelMode)
+  Beat,       // binaural beat in Hz, enabled for Binaural only
   PulsedGroup,  // the pulsed-signal group; a click on it applies
   FSList,
   cboSoundQuality,

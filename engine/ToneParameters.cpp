@@ -2,10 +2,12 @@
 #include "ToneParameters.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
 
+#include "Channels.h"
 #include "Conversions.h"
 #include "FrequencyScale.h"
 #include "ToneError.h"
@@ -28,6 +30,13 @@ std::string trimmed(const std::string& text) {
   const size_t first = text.find_first_not_of(' ');
   if (first == std::string::npos) return {};
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The shortest text that reads back as the same float, with a decimal point whatever the locale.
+std::string decimalText(float value) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
 }
 
 float normalised(float hertz, int32_t sampleRate) {
@@ -82,6 +91,34 @@ std::string frequencyProblemOf(Control control, const std::string& text, int32_t
          " Hz: " + (widerExists ? "choose a higher bandwidth" : "choose a lower frequency");
 }
 
+float beatOf(const std::string& beatText) {
+  float beat = 0;
+  try {
+    beat = IntlStrToFloat(beatText);
+  } catch (const ToneError&) {
+    beat = IntlStrToFloat(kDefaultBeat);
+  }
+  // NaN compares false both ways and becomes the lowest beat.
+  if (!(beat >= kLowestBeat)) return kLowestBeat;
+  return std::min(beat, kHighestBeat);
+}
+
+std::string binauralProblemOf(const std::string& text, const std::string& beatText,
+                              int32_t sampleRate, const std::string& bandwidthText) {
+  float hertz = 0;
+  try {
+    hertz = IntlStrToFloat(text);
+  } catch (const ToneError&) {
+    return {};
+  }
+  const float right = static_cast<float>(static_cast<long double>(hertz) + beatOf(beatText));
+  if (!frequencyWithinBandwidth(hertz, sampleRate) || frequencyWithinBandwidth(right, sampleRate)) {
+    return {};  // a left frequency that does not play is said as such
+  }
+  return "Binaural: the right channel's " +
+         frequencyProblemOf(Control::fEdit, decimalText(right), sampleRate, bandwidthText);
+}
+
 ToneParameters::ToneParameters(WorkingValues& values, ToneControls& controls, ToneOutput& output)
     : values_(values), controls_(controls), output_(output) {}
 
@@ -115,6 +152,19 @@ void ToneParameters::fEditExit() {
       std::clamp(LenientDecimal(controls_.text(Control::DutyCycle)), -kLargestDuty, kLargestDuty));
   values_.DutyFraction = static_cast<float>(static_cast<long double>(duty) / 100.0L);
   values_.PositiveOffsetOn = controls_.checked(Control::chkPositiveOffset);
+  try {
+    IntlStrToFloat(controls_.text(Control::Beat));
+  } catch (const ToneError&) {
+    controls_.setText(Control::Beat, kDefaultBeat);
+  }
+  const ChannelMode before = values_.Channels;
+  values_.Channels = channelModeOfIndex(controls_.itemIndex(Control::Channels));
+  // A tone that turns binaural while it plays goes on in the right channel where that channel
+  // was, rather than starting its wave over with a click. A start resets both phases anyway.
+  if (values_.Channels == ChannelMode::Binaural && before != ChannelMode::Binaural) {
+    values_.Right.Phase = values_.Phase;
+    values_.Right.CurrentSample = values_.CurrentSample;
+  }
 
   if (const std::string problem = frequencyProblem(); !problem.empty()) {
     // Going on would play a frequency that no field shows.
@@ -139,6 +189,22 @@ std::string ToneParameters::frequencyProblem() const {
   for (const auto& field : kFrequencyFields) {
     if (std::string problem = frequencyProblem(field.control); !problem.empty()) return problem;
   }
+  return binauralProblem();
+}
+
+// The right channel of a binaural tone plays every frequency of the left plus the beat, and
+// each of those must play as any frequency must.
+std::string ToneParameters::binauralProblem() const {
+  if (channelModeOfIndex(controls_.itemIndex(Control::Channels)) != ChannelMode::Binaural) {
+    return {};
+  }
+  const bool constant = controls_.activePage() == SignalPage::Constant;
+  for (Control field : {Control::fEdit, Control::fInit, Control::fFinal}) {
+    if ((field == Control::fEdit) != constant) continue;
+    std::string problem = binauralProblemOf(controls_.text(field), controls_.text(Control::Beat),
+                                            values_.SampleRate, controls_.text(Control::FSList));
+    if (!problem.empty()) return problem;
+  }
   return {};
 }
 
@@ -157,35 +223,71 @@ void ToneParameters::frequencyFieldExit(Control field) {
   }
 }
 
-void ToneParameters::deriveFrequencies() {
-  WorkingValues& v = values_;
+ToneParameters::Frequencies ToneParameters::frequenciesOf(float initialHertz,
+                                                          float finalHertz) const {
+  const WorkingValues& v = values_;
+  Frequencies f{};
+  f.NormInitFreq = normalised(initialHertz, v.SampleRate);
+  f.PhaseIncrement = incrementOf(f.NormInitFreq);
   if (controls_.activePage() == SignalPage::Constant) {
-    v.NormInitFreq = normalised(IntlStrToFloat(controls_.text(Control::fEdit)), v.SampleRate);
-    v.NormFinalFreq = v.NormInitFreq;
-    v.PhaseIncrement = incrementOf(v.NormInitFreq);
-    v.SweepStep = 0.0f;
-    v.SweepFactor = 1.0f;
-    return;
+    f.NormFinalFreq = f.NormInitFreq;
+    f.SweepStep = 0.0f;
+    f.SweepFactor = 1.0f;
+    return f;
   }
 
-  v.NormInitFreq = normalised(IntlStrToFloat(controls_.text(Control::fInit)), v.SampleRate);
-  v.NormFinalFreq = normalised(IntlStrToFloat(controls_.text(Control::fFinal)), v.SampleRate);
-  v.PhaseIncrement = incrementOf(v.NormInitFreq);
+  f.NormFinalFreq = normalised(finalHertz, v.SampleRate);
   // A period of one sample or none has no step between samples: it cannot sweep.
   const bool canSweep = v.SamplesPerPeriod > 1;
   const long double steps = canSweep ? static_cast<long double>(v.SamplesPerPeriod) - 1 : 1;
   if (controls_.checked(Control::Logarithmic)) {
-    v.SweepFactor =
-        canSweep ? static_cast<float>(expl((logl(v.NormFinalFreq) - logl(v.NormInitFreq)) / steps))
+    f.SweepFactor =
+        canSweep ? static_cast<float>(expl((logl(f.NormFinalFreq) - logl(f.NormInitFreq)) / steps))
                  : 1.0f;
-    v.SweepStep = 0.0f;
+    f.SweepStep = 0.0f;
   } else {
-    v.SweepFactor = 1.0f;
-    v.SweepStep =
-        canSweep ? static_cast<float>((static_cast<long double>(v.NormFinalFreq) - v.NormInitFreq) *
+    f.SweepFactor = 1.0f;
+    f.SweepStep =
+        canSweep ? static_cast<float>((static_cast<long double>(f.NormFinalFreq) - f.NormInitFreq) *
                                       2.0L * kPi / steps)
                  : 0.0f;
   }
+  return f;
+}
+
+void ToneParameters::deriveFrequencies() {
+  WorkingValues& v = values_;
+  const bool constant = controls_.activePage() == SignalPage::Constant;
+  const float initial = IntlStrToFloat(controls_.text(constant ? Control::fEdit : Control::fInit));
+  const float final = constant ? initial : IntlStrToFloat(controls_.text(Control::fFinal));
+  const Frequencies left = frequenciesOf(initial, final);
+  v.NormInitFreq = left.NormInitFreq;
+  v.NormFinalFreq = left.NormFinalFreq;
+  v.PhaseIncrement = left.PhaseIncrement;
+  v.SweepStep = left.SweepStep;
+  v.SweepFactor = left.SweepFactor;
+  if (v.Channels != ChannelMode::Binaural) return;
+
+  // The right channel is the same tone with every frequency raised by the beat: a mono tone of
+  // its own, sample for sample.
+  const float beat = beatOf(controls_.text(Control::Beat));
+  const auto raised = [beat](float hertz) {
+    return static_cast<float>(static_cast<long double>(hertz) + beat);
+  };
+  Frequencies right = frequenciesOf(raised(initial), raised(final));
+  if (right.SweepFactor != 1.0f || left.SweepFactor != 1.0f) {
+    // A logarithmic sweep of the raised ends would drift from the beat between them; the right
+    // increment follows the left's instead, times its factor plus what keeps it the beat above:
+    // (l + b) F + b (1 - F) = l F + b.
+    const long double beatIncrement = incrementOf(normalised(beat, v.SampleRate));
+    right.SweepFactor = left.SweepFactor;
+    right.SweepStep = static_cast<float>(beatIncrement * (1.0L - left.SweepFactor));
+  }
+  v.Right.NormInitFreq = right.NormInitFreq;
+  v.Right.NormFinalFreq = right.NormFinalFreq;
+  v.Right.PhaseIncrement = right.PhaseIncrement;
+  v.Right.SweepStep = right.SweepStep;
+  v.Right.SweepFactor = right.SweepFactor;
 }
 
 void ToneParameters::AmplitudeChange() {
@@ -237,6 +339,26 @@ void ToneParameters::PulsedOnClick() {
     controls_.setText(Control::Pulses, "0");
   } else if (controls_.text(Control::Pulses) == "0") {
     controls_.setText(Control::Pulses, "1");
+  }
+  fEditExit();
+}
+
+void ToneParameters::ChannelsChange() {
+  const bool binaural =
+      channelModeOfIndex(controls_.itemIndex(Control::Channels)) == ChannelMode::Binaural;
+  controls_.setEnabled(Control::Beat, binaural);
+  fEditExit();
+}
+
+void ToneParameters::BeatExit() {
+  const std::string text = controls_.text(Control::Beat);
+  try {
+    const float beat = IntlStrToFloat(text);
+    if (!(beat >= kLowestBeat && beat <= kHighestBeat)) {
+      controls_.setText(Control::Beat, decimalText(beatOf(controls_.text(Control::Beat))));
+    }
+  } catch (const ToneError&) {
+    controls_.setText(Control::Beat, kDefaultBeat);
   }
   fEditExit();
 }

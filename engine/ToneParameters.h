@@ -20,6 +20,14 @@ bool frequencyWithinBandwidth(float hertz, int32_t sampleRate);
 std::string frequencyProblemOf(Control field, const std::string& text, int32_t sampleRate,
                                const std::string& bandwidthText);
 
+// What the start of a binaural tone says of the frequency text `text` with the beat `beatText`
+// (a Beat field's text): empty when the right channel's frequency, the two together, plays.
+std::string binauralProblemOf(const std::string& text, const std::string& beatText,
+                              int32_t sampleRate, const std::string& bandwidthText);
+// The beat that a Beat field's text gives: its number held within 0.1 to 100 Hz, the default
+// beat for a text that is no number.
+float beatOf(const std::string& beatText);
+
 // Derives the working values from the window's tone controls: the apply operation and the
 // handlers of the level, bandwidth, resolution and pulse switch. Handlers throw ToneError.
 class ToneParameters {
@@ -32,6 +40,11 @@ class ToneParameters {
   void FSListChange();
   void cboSoundQualityChange();
   void PulsedOnClick();
+  // The Channels list: the Beat field is for Binaural only; then the apply.
+  void ChannelsChange();
+  // Leaving the Beat field: a text that is no number becomes the default beat, one outside
+  // 0.1 to 100 Hz the nearest end; then the apply.
+  void BeatExit();
   // fEditChange, fInitChange and fFinalChange: a non-empty text that is no number becomes "1000".
   void frequencyTextChange(Control field);
   // The exit of a frequency field: the apply, and, now that the value is used, what is wrong
@@ -48,7 +61,14 @@ class ToneParameters {
   int32_t sampleRateFromBandwidth() const;
 
  private:
+  struct Frequencies {
+    float NormInitFreq, NormFinalFreq;
+    double PhaseIncrement;
+    float SweepStep, SweepFactor;
+  };
+  Frequencies frequenciesOf(float initialHertz, float finalHertz) const;
   void deriveFrequencies();
+  std::string binauralProblem() const;
 
   WorkingValues& values_;
   ToneControls& controls_;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Channels.h"
 #include "Conversions.h"
 #include "SampleSynthesis.h"
 
@@ -43,12 +44,16 @@ void ToneSwitch::OnButtonClick() {
   }
   values_.SampleCounter = 0;
   values_.Phase = 0.0;
+  values_.Right.Phase = 0.0;
   // Read before the settings are locked, so that a list without a usable item ends the start
   // with its conversion error instead of leaving the settings locked without a tone.
   const int32_t buffers = StrictInteger(controls_.text(Control::Buffers));
   const int32_t bufferSize = StrictInteger(controls_.text(Control::BufferSizeEdit));
   setOutputSettingsEnabled(false);
-  output_.setStereo(false);
+  // The device keeps its channel count while it plays: a change between Mono and two channels
+  // is heard from the next start, changes among the two-channel modes from the next apply.
+  channels_ = fixedChannels_ != 0 ? fixedChannels_ : channelCount(values_.Channels);
+  output_.setStereo(channels_ == 2);
   output_.setFrameRate(values_.SampleRate);
   output_.setNumBuffers(buffers);
   output_.setBufferSize(bufferSize);
@@ -102,16 +107,16 @@ bool ToneSwitch::AudioOut1FillBuffer(uint8_t* Buffer, int32_t& Size) {
   inputs.sweep = controls_.activePage() == SignalPage::Sweep;
   inputs.bitsPerSample = output_.quantization();
   const int64_t counterBefore = values_.SampleCounter;
-  const bool more = FillBuffer(values_, inputs, Buffer, Size);
+  const bool more = FillFrames(values_, inputs, channels_, Buffer, Size);
   if (firstFillAhead_) {
     firstFillAhead_ = false;
     firstFillRefused_ = !more;
   }
   if (!endBuffersAtPeriod_ || inputs.loop) return more;
-  const int64_t bytesPerSample = inputs.bitsPerSample == 16 ? 2 : 1;
-  const int64_t slots = Size / bytesPerSample;
-  const int64_t inPeriod = std::clamp<int64_t>(values_.SamplesPerPeriod - counterBefore, 0, slots);
-  Size = static_cast<int32_t>(inPeriod * bytesPerSample);
+  const int64_t bytesPerFrame = (inputs.bitsPerSample == 16 ? 2 : 1) * channels_;
+  const int64_t frames = Size / bytesPerFrame;
+  const int64_t inPeriod = std::clamp<int64_t>(values_.SamplesPerPeriod - counterBefore, 0, frames);
+  Size = static_cast<int32_t>(inPeriod * bytesPerFrame);
   // The tone's first buffer keeps the start's rule; later ones go on while they carry the tone.
   return counterBefore == 0 ? more : inPeriod > 0;
 }

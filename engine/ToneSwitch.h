@@ -27,6 +27,11 @@ class ToneSwitch {
   // when that buffer comes after the ring. A tone whose whole period fits in the first buffer
   // still fails to start, as it does when it plays.
   void setEndBuffersAtPeriod(bool cut) { endBuffersAtPeriod_ = cut; }
+  // The channels of the output started last.
+  int32_t channels() const { return channels_; }
+  // One file holds every tone of a script in one format: from now on each start opens this
+  // many channels (2: a mono tone plays on both), or as many as the tone's mode asks (0).
+  void setChannelCount(int32_t count) { fixedChannels_ = count; }
 
   static constexpr const char* kSoundcardError =
       "Soundcard Error! The system message returned by the sound system was: ";
@@ -50,6 +55,8 @@ class ToneSwitch {
   bool firstFillAhead_ = false;
   bool firstFillRefused_ = false;
   bool endBuffersAtPeriod_ = false;
+  int32_t channels_ = 1;  // of the output started last
+  int32_t fixedChannels_ = 0;
 };
 
 }  // namespace quor

@@ -33,7 +33,7 @@ const std::vector<InitialControl>& initialTexts() {
   static const std::vector<InitialControl> texts{
       {Control::fEdit, "1000"},    {Control::fInit, "100"},  {Control::fFinal, "10000"},
       {Control::Amplitude, "100"}, {Control::Duration, "3"}, {Control::Pulses, "0"},
-      {Control::DutyCycle, "50"},
+      {Control::DutyCycle, "50"},  {Control::Beat, "4"},
   };
   return texts;
 }
@@ -46,7 +46,7 @@ const std::vector<Control>& initiallyChecked() {
 const std::vector<DefaultSelection>& firstStartSelections() {
   static const std::vector<DefaultSelection> selections{
       {Control::FSList, 1},          {Control::Buffers, 2},  {Control::BufferSizeEdit, 2},
-      {Control::cboSoundQuality, 1}, {Control::WaveForm, 0},
+      {Control::cboSoundQuality, 1}, {Control::WaveForm, 0}, {Control::Channels, 0},
   };
   return selections;
 }

@@ -4,6 +4,21 @@
 
 namespace quor {
 
+// What the output's channels carry. Mono is one channel; every other mode two.
+enum class ChannelMode : int32_t { Mono = 0, Left, Right, Both, Inverted, Binaural };
+
+// The right channel of a binaural tone: its own frequencies and running state. Level, pulses,
+// period, loop, waveform and offset, and the sample counter, are the left channel's.
+struct RightChannelValues {
+  float NormInitFreq = 0.0f;
+  float NormFinalFreq = 0.0f;
+  double PhaseIncrement = 0.0;
+  float SweepStep = 0.0f;
+  float SweepFactor = 1.0f;
+  double Phase = 0.0;
+  int32_t CurrentSample = 0;
+};
+
 // The tone's working values. The program keeps one set for its whole run; tests build a
 // fresh one each. Frequencies are held normalised to the sample rate, never in hertz.
 // Widths are part of the behaviour: every stored result is rounded to exactly this type.
@@ -19,6 +34,8 @@ struct WorkingValues {
   float SweepStep = 0.0f;        // added to PhaseIncrement after each sample of a sweep
   float SweepFactor = 1.0f;      // applied to PhaseIncrement after each sample of a sweep
   float AmplitudeFactor = 1.0f;  // linear level, 1.0 = full scale
+  ChannelMode Channels = ChannelMode::Mono;
+  RightChannelValues Right;  // used in Binaural only
 
   // Running state of the tone.
   double Phase = 0.0;         // radians, kept at or below 2 pi by the generator

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 
+#include "Channels.h"
 #include "Conversions.h"
 #include "ScriptInterpreter.h"
 #include "ScriptLine.h"
@@ -22,7 +23,7 @@ namespace {
 using Severity = ScriptFinding::Severity;
 
 constexpr std::string_view kCommands[] = {"tone",   "sweep", "pause", "delay",
-                                          "repeat", "rem",   "end"};
+                                          "repeat", "rem",   "end",   "channels"};
 
 enum class Quantity { Frequency, Period, Pulses, Duty, Level, SweepLaw, Seconds };
 
@@ -46,6 +47,10 @@ constexpr FieldUse kSweepUses[] = {{2, "initial frequency", Quantity::Frequency}
                                    {7, "level", Quantity::Level},
                                    {8, "sweep law", Quantity::SweepLaw}};
 constexpr FieldUse kDelayUses[] = {{2, "seconds", Quantity::Seconds}};
+// The channels line is read apart (checkChannels); these name its fields.
+constexpr FieldUse kChannelsUses[] = {{2, "channels", Quantity::SweepLaw}};
+constexpr FieldUse kBinauralUses[] = {{2, "channels", Quantity::SweepLaw},
+                                      {3, "beat", Quantity::Frequency}};
 
 std::span<const FieldUse> usesOf(std::string_view word) {
   if (word == "tone") return kToneUses;
@@ -100,6 +105,7 @@ class Checker {
   void checkCarriedOver(std::span<const FieldUse> uses, int reached);
   void checkValues(std::span<const FieldUse> uses, int reached);
   void checkUnused(std::span<const FieldUse> uses, int reached);
+  void checkChannels(int reached);
   void typeFields();
   std::string refusal(const FieldUse& use) const;
   void judged(const FieldUse& use, const ValueJudgement& judgement, const std::string& where = "",
@@ -130,6 +136,9 @@ class Checker {
   std::array<FrequencyField, 3> frequencies_{{{Control::fEdit, "1000", "1000"},
                                               {Control::fInit, "100", "100"},
                                               {Control::fFinal, "10000", "10000"}}};
+  // The window's channels and Beat field as the lines leave them.
+  bool binaural_ = false;
+  std::string beat_ = kDefaultBeat;
   // The message with which the start of this line's tone fails, ending the run.
   std::string refused_;
   ScriptCheck result_;
@@ -174,6 +183,10 @@ void Checker::line(std::string_view trimmed) {
   const std::string& word = fields_[1];
   if (word == "rem") return;
   checkLayout(trimmed, reached);
+  if (word == "channels") {
+    checkChannels(reached);
+    return;
+  }
   const std::span<const FieldUse> uses = usesOf(word);
   checkCarriedOver(uses, reached);
   typeFields();
@@ -214,7 +227,7 @@ bool Checker::wordIsCommand(std::string_view trimmed) {
   } else {
     note(Severity::Error, quoted(word) +
                               " is no command: a line starts with tone, sweep, delay, pause, "
-                              "rem, repeat or end");
+                              "channels, rem, repeat or end");
   }
   return false;
 }
@@ -328,6 +341,44 @@ void Checker::checkUnused(std::span<const FieldUse> uses, int reached) {
   if (!unused.empty()) note(Severity::Warning, "not used by " + fields_[1] + ":" + unused);
 }
 
+void Checker::checkChannels(int reached) {
+  const std::string& word = fields_[2];
+  const auto mode = channelModeOfWord(word);
+  if (!mode) {
+    if (stopLine_ == 0) stopLine_ = number_;
+    note(Severity::Error,
+         (reached < 2 ? std::string("no channels (field 2)") : "channels " + quoted(word)) +
+             ": the channels are mono, left, right, both, inverted or binaural; the run stops "
+             "at this line");
+    endPass(ScriptPass::Ending::Invalid, number_);
+    return;
+  }
+  binaural_ = *mode == ChannelMode::Binaural;
+  if (!passEnded_ && *mode != ChannelMode::Mono) result_.pass.twoChannels = true;
+  if (!binaural_) {
+    checkUnused(kChannelsUses, reached);
+    return;
+  }
+  checkCarriedOver(kBinauralUses, reached);
+  checkUnused(kBinauralUses, reached);
+  const std::string& beat = fields_[3];
+  if (beat.empty()) {
+    note(Severity::Warning, "no beat (field 3): the beat stays " + beat_ + " Hz");
+    return;
+  }
+  beat_ = beat;
+  std::optional<float> value;
+  try {
+    value = IntlStrToFloat(beat);
+  } catch (const ToneError&) {
+  }
+  if (!value || !(*value >= kLowestBeat && *value <= kHighestBeat)) {
+    note(Severity::Error, "beat " + quoted(beat) +
+                              ": a beat is a number from 0.1 to 100 Hz; the window holds it "
+                              "within them, and plays 4 Hz for no number");
+  }
+}
+
 void Checker::typeFields() {
   refused_.clear();
   const std::string& word = fields_[1];
@@ -367,6 +418,14 @@ void Checker::typeFields() {
   for (const FrequencyField& field : frequencies_) {
     refused_ = frequencyProblemOf(field.control, field.text, sampleRate_, bandwidth_);
     if (!refused_.empty()) return;
+  }
+  if (!binaural_) return;
+  for (size_t i = sweep ? 1 : 0; i < (sweep ? 3 : 1); ++i) {
+    refused_ = binauralProblemOf(frequencies_[i].text, beat_, sampleRate_, bandwidth_);
+    if (!refused_.empty()) {
+      note(Severity::Error, "the run stops with \"" + refused_ + "\"");
+      return;
+    }
   }
 }
 

@@ -29,6 +29,8 @@ struct ScriptPass {
   // A tone, sweep or delay line comes before the ending: a repeating script that has none
   // runs for ever without a sound.
   bool sounds = false;
+  // A channels line of two channels comes before the ending: a file of the pass needs two.
+  bool twoChannels = false;
 
   // The rule that play, render and check share: such a script would spin without end.
   bool repeatsWithoutSound() const { return ending == Ending::Repeat && !sounds; }

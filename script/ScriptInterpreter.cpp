@@ -5,6 +5,7 @@
 #include <exception>
 #include <span>
 
+#include "Channels.h"
 #include "Conversions.h"
 #include "ScriptFile.h"
 #include "ScriptLine.h"
@@ -97,12 +98,35 @@ void ScriptInterpreter::carryOut(const ScriptFields& fields, ScriptFile& file,
   } else if (word == "repeat") {
     file.rewind();
     lineCounter = 0;
+  } else if (word == "channels") {
+    channels(fields, lineCounter);
   } else if (word != "rem" && word != "end") {
     host_.showMessage(kInvalidCommand + std::to_string(lineCounter));
     host_.hideDialog();
   } else if (word == "end") {
     host_.hideDialog();
   }
+}
+
+std::string ScriptInterpreter::unknownChannelsMessage(const std::string& mode, int64_t line) {
+  return "The channels \"" + mode + "\" in line " + std::to_string(line) +
+         " are none of mono, left, right, both, inverted and binaural";
+}
+
+// Chosen as a program change, like the page of a tone: the next tone's apply reads it. The
+// beat is typed in for Binaural only, and only when there is one, so that "channels binaural"
+// keeps the beat the window has.
+void ScriptInterpreter::channels(const ScriptFields& fields, int64_t lineCounter) {
+  const auto mode = channelModeOfWord(fields[2]);
+  if (!mode) {
+    host_.showMessage(unknownChannelsMessage(fields[2], lineCounter));
+    host_.hideDialog();
+    return;
+  }
+  const bool binaural = *mode == ChannelMode::Binaural;
+  controls_.setItemIndex(Control::Channels, static_cast<int>(*mode));
+  controls_.setEnabled(Control::Beat, binaural);
+  if (binaural && !fields[3].empty()) controls_.setText(Control::Beat, fields[3]);
 }
 
 void ScriptInterpreter::prepareTone(SignalPage page, const ScriptFields& fields) {

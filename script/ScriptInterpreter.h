@@ -35,11 +35,14 @@ class ScriptInterpreter {
 
   static constexpr const char* kPauseMessage = "Pause in script. Please press OK to continue";
   static constexpr const char* kInvalidCommand = "An invalid script command was found in line ";
+  // "channels MODE [BEAT]" with a MODE that is none of the words.
+  static std::string unknownChannelsMessage(const std::string& mode, int64_t line);
 
  private:
   void runLines(ScriptFile& file);
   void carryOut(const ScriptFields& fields, ScriptFile& file, int64_t& lineCounter);
   void prepareTone(SignalPage page, const ScriptFields& fields);
+  void channels(const ScriptFields& fields, int64_t lineCounter);
   void delay(const std::string& seconds);
 
   ToneControls& controls_;

@@ -6,6 +6,7 @@
 
 #include "AppSettingsFile.h"
 #include "AppSettingsValue.h"
+#include "Channels.h"
 #include "WindowLayout.h"
 
 namespace quor {
@@ -40,6 +41,28 @@ constexpr std::array<const Setting*, 9> kReadOrder{&kFs,          &kBuffers,  &k
 constexpr std::array<const Setting*, 9> kWriteOrder{&kFs,     &kBuffers,     &kBufferSize,
                                                     &kSoundQ, &kWaveForm,    &kFlash,
                                                     &kSlider, &kScreensaver, &kOffset};
+
+// The channels and the beat came after the nine values and are kept apart from them, so that a
+// store without them restores the nine as they are: Mono, and the default beat, then.
+constexpr const char* kChannelsKey = "Channels";
+constexpr const char* kBeatKey = "Beat";
+
+void restoreChannels(ToneControls& controls, const QSettings* settings) {
+  uint32_t index = 0;
+  QString beat = kDefaultBeat;
+  if (settings != nullptr) {
+    const auto stored = storedWholeNumber(settings->value(kChannelsKey));
+    if (stored && *stored < channelItems().size()) index = *stored;
+    const QVariant storedBeat = settings->value(kBeatKey);
+    if (storedBeat.typeId() == QMetaType::QString && !storedBeat.toString().isEmpty()) {
+      beat = storedBeat.toString();
+    }
+  }
+  controls.setItemIndex(Control::Channels, static_cast<int>(index));
+  controls.setEnabled(Control::Beat,
+                      channelModeOfIndex(static_cast<int>(index)) == ChannelMode::Binaural);
+  controls.setText(Control::Beat, beat.toStdString());
+}
 
 uint32_t defaultValue(const Setting& setting) {
   if (setting.target != Target::List) return 0;
@@ -85,9 +108,12 @@ uint32_t currentValue(const ToneControls& controls, const Setting& setting) {
   return 0;
 }
 
-bool holdsValues(const std::array<uint32_t, 9>& expected) {
+bool holdsValues(const std::array<uint32_t, 9>& expected, uint32_t channels,
+                 const std::string& beat) {
   const auto settings = openApplicationSettings();
   if (settings->status() != QSettings::NoError) return false;
+  if (storedWholeNumber(settings->value(kChannelsKey)) != channels) return false;
+  if (settings->value(kBeatKey).toString().toStdString() != beat) return false;
   for (size_t i = 0; i < kWriteOrder.size(); ++i) {
     if (storedWholeNumber(settings->value(kWriteOrder[i]->name)) != expected[i]) return false;
   }
@@ -113,9 +139,11 @@ std::string notAFileFailure() {
 void RestoreApplicationSettings(ToneControls& controls) {
   if (!applicationSettingsFileUsable()) {
     applyDefaults(controls);
+    restoreChannels(controls, nullptr);
     return;
   }
   const auto settings = openApplicationSettings();
+  restoreChannels(controls, settings->status() == QSettings::NoError ? settings.get() : nullptr);
   if (settings->status() != QSettings::NoError || !settings->contains(kFs.name)) {
     applyDefaults(controls);
     return;
@@ -135,6 +163,8 @@ StoreResult StoreApplicationSettings(const ToneControls& controls) {
   for (size_t i = 0; i < kWriteOrder.size(); ++i) {
     values[i] = currentValue(controls, *kWriteOrder[i]);
   }
+  const auto channels = static_cast<uint32_t>(controls.itemIndex(Control::Channels));
+  const std::string beat = controls.text(Control::Beat);
   if (!applicationSettingsFileUsable()) return {false, notAFileFailure()};
   {
     const auto settings = openApplicationSettings();
@@ -149,10 +179,12 @@ StoreResult StoreApplicationSettings(const ToneControls& controls) {
     for (size_t i = 0; i < kWriteOrder.size(); ++i) {
       settings->setValue(kWriteOrder[i]->name, QVariant::fromValue(values[i]));
     }
+    settings->setValue(kChannelsKey, QVariant::fromValue(channels));
+    settings->setValue(kBeatKey, QString::fromStdString(beat));
     settings->sync();
     if (settings->status() == QSettings::AccessError) return {false, storeFailure()};
   }
-  if (!holdsValues(values)) return {false, storeFailure()};
+  if (!holdsValues(values, channels, beat)) return {false, storeFailure()};
   return {};
 }
 

@@ -3,6 +3,8 @@
 
 #include <stdexcept>
 
+#include "Channels.h"
+
 namespace quor {
 
 namespace {
@@ -42,6 +44,8 @@ void StoreMemory(Memories& memories, int slot, const ToneControls& controls) {
   record.Pulses = controls.text(Control::Pulses);
   record.DutyCycle = controls.text(Control::DutyCycle);
   record.Logarithmic = controls.checked(Control::Logarithmic);
+  record.Channels = controls.itemIndex(Control::Channels);
+  record.Beat = controls.text(Control::Beat);
 }
 
 void RecallMemory(const Memories& memories, int slot, ToneControls& controls) {
@@ -61,6 +65,10 @@ void RecallMemory(const Memories& memories, int slot, ToneControls& controls) {
   controls.setChecked(Control::chkPositiveOffset, record.PositiveOffset);
   controls.setText(Control::Pulses, record.Pulses);
   controls.setText(Control::DutyCycle, record.DutyCycle);
+  controls.setItemIndex(Control::Channels, record.Channels);
+  controls.setEnabled(Control::Beat, channelModeOfIndex(controls.itemIndex(Control::Channels)) ==
+                                         ChannelMode::Binaural);
+  controls.setText(Control::Beat, record.Beat);
 }
 
 void initialiseMemories(Memories& memories, const ToneControls& controls) {
@@ -73,6 +81,7 @@ void initialiseMemories(Memories& memories, const ToneControls& controls) {
     record.Pulses = controls.text(Control::Pulses);
     record.DutyCycle = controls.text(Control::DutyCycle);
     record.Logarithmic = controls.checked(Control::Logarithmic);
+    record.Beat = controls.text(Control::Beat);
   }
 }
 

@@ -24,6 +24,8 @@ struct MemoryRecord {
   std::string DutyCycle;
   bool Logarithmic = false;
   bool PositiveOffset = false;
+  int32_t Channels = 0;    // item index of the Channels list: 0 Mono
+  std::string Beat = "4";  // binaural beat in Hz, as typed
 
   bool operator==(const MemoryRecord&) const = default;
 };

@@ -4,6 +4,7 @@
 #include <array>
 #include <variant>
 
+#include "Channels.h"
 #include "Conversions.h"
 #include "ToneError.h"
 #include "Windows1252.h"
@@ -34,6 +35,7 @@ template <class... Handlers>
 Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 constexpr const char* kLineEnd = "\r\n";
+constexpr std::string_view kChannelsWord = "channels ";
 constexpr size_t kLongestNumber = 32;
 constexpr const char* kNotANumber = "Invalid numeric input";
 constexpr const char* kNotABoolean =
@@ -75,6 +77,8 @@ bool toBoolean(const std::string& line) {
 class LineReader {
  public:
   explicit LineReader(ByteSource& source) : source_(source) {}
+
+  bool atEnd() { return peek() == ByteSource::kEnd; }
 
   // The bytes up to the next LF or CR LF, which is taken too; empty at the end of the file.
   std::string line() {
@@ -140,8 +144,35 @@ std::string formatToneSettings(const Memories& memories) {
       bytes += kLineEnd;
     }
   }
+  for (int slot = 1; slot <= kMemorySlots; ++slot) {
+    const MemoryRecord& record = memorySlot(memories, slot);
+    const ChannelMode mode = channelModeOfIndex(record.Channels);
+    if (mode == ChannelMode::Mono) continue;
+    bytes += std::string(kChannelsWord) + std::to_string(slot) + " " + channelWord(mode) + " " +
+             encodeWindows1252(oneLine(record.Beat)) + kLineEnd;
+  }
   return bytes;
 }
+
+namespace {
+
+// "channels SLOT MODE BEAT", the beat being the rest of the line.
+void readChannelLine(const std::string& line, Memories& memories) {
+  if (line.rfind(kChannelsWord, 0) != 0) return;
+  const size_t slotEnd = line.find(' ', kChannelsWord.size());
+  if (slotEnd == std::string::npos) return;
+  const std::string slotText = line.substr(kChannelsWord.size(), slotEnd - kChannelsWord.size());
+  if (slotText.size() != 1 || slotText[0] < '1' || slotText[0] > '0' + kMemorySlots) return;
+  const size_t modeEnd = line.find(' ', slotEnd + 1);
+  const auto mode = channelModeOfWord(line.substr(slotEnd + 1, modeEnd - slotEnd - 1));
+  // A mono preset has no line and keeps no beat, so that what is saved reads back the same.
+  if (!mode || *mode == ChannelMode::Mono) return;
+  MemoryRecord& record = memorySlot(memories, slotText[0] - '0');
+  record.Channels = static_cast<int32_t>(*mode);
+  if (modeEnd != std::string::npos) record.Beat = decodeWindows1252(line.substr(modeEnd + 1));
+}
+
+}  // namespace
 
 void readToneSettings(ByteSource& source, Memories& memories) {
   LineReader reader(source);
@@ -154,6 +185,13 @@ void readToneSettings(ByteSource& source, Memories& memories) {
                  },
                  field);
     }
+  }
+  for (MemoryRecord& record : memories) {
+    record.Channels = static_cast<int32_t>(ChannelMode::Mono);
+    record.Beat = kDefaultBeat;
+  }
+  for (std::string line = reader.line(); !line.empty() || !reader.atEnd(); line = reader.line()) {
+    readChannelLine(line, memories);
   }
 }
 

@@ -29,17 +29,24 @@ class RealSound : public ::testing::Test {
 
   // Plays `arguments` and answers the recording.
   Recording playAndRecord(const QStringList& arguments, QuorgenResult& result) {
-    const std::string path = directory.filePath("capture.wav").toStdString();
+    record(arguments, result, 1);
+    const auto recording = readRecording(capturePath());
+    EXPECT_TRUE(recording.has_value()) << "no capture";
+    return recording.value_or(Recording{});
+  }
+
+  std::string capturePath() const { return directory.filePath("capture.wav").toStdString(); }
+
+  // Plays `arguments` while the sink's monitor is recorded with `channels` channels.
+  void record(const QStringList& arguments, QuorgenResult& result, int channels) {
+    const std::string path = capturePath();
     const auto env = QProcessEnvironment::systemEnvironment();
     {
-      MonitorCapture capture(path, env);
+      MonitorCapture capture(path, env, channels);
       EXPECT_TRUE(capture.started()) << "parec did not start";
       result = runQuorgen(QStringList{"play"} + arguments, env, 20000);
       QThread::msleep(200);  // the sink hands its last block to the monitor
     }
-    const auto recording = readRecording(path);
-    EXPECT_TRUE(recording.has_value()) << "no capture";
-    return recording.value_or(Recording{});
   }
 
   // Plays `arguments` to its end and answers the recording; a failed run fails the test.
@@ -76,6 +83,47 @@ TEST_F(RealSound, A1000HzToneAtLevel100IsHeardAtFullScale) {
   const Heard heard = analyse(recording);
   EXPECT_NEAR(heard.frequency, 1000.0, 10.0);
   EXPECT_NEAR(heard.level, 0.0, 0.5);
+}
+
+// The sink has two channels: a mono stream is heard on both, a stream of two on its own sides.
+// At the sink's own rate nothing is resampled, so the beat is exact.
+TEST_F(RealSound, EachChannelOfTheStreamReachesItsOwnSideOfTheSink) {
+  struct Case {
+    const char* mode;
+    bool left, right;
+  };
+  for (const Case& c :
+       {Case{"mono", true, true}, Case{"left", true, false}, Case{"right", false, true},
+        Case{"inverted", true, true}, Case{"binaural", true, true}}) {
+    SCOPED_TRACE(c.mode);
+    QuorgenResult result;
+    record({"--freq", "200", "--loop", "1.5", "--bandwidth", "24000", "--channels", c.mode}, result,
+           2);
+    ASSERT_EQ(result.exitCode, 0) << result.standardError;
+    const auto left = readRecording(capturePath(), 0);
+    const auto right = readRecording(capturePath(), 1);
+    ASSERT_TRUE(left && right);
+    const auto span = findTone(c.left ? *left : *right);
+    ASSERT_TRUE(span.has_value());
+    const size_t from = span->first + 4800, to = span->last - 4800;
+    ASSERT_LT(from, to);
+    for (const auto& [side, sounds] : {std::pair{&*left, c.left}, std::pair{&*right, c.right}}) {
+      const double level = sineLevelDbfs(*side, from, to);
+      if (sounds) {
+        EXPECT_NEAR(level, 0.0, 1.0);
+      } else {
+        EXPECT_LT(level, -60.0);
+      }
+    }
+    if (std::string(c.mode) == "inverted") {
+      // The two channels, added up, cancel.
+      EXPECT_LT(sineLevelDbfs(*readRecording(capturePath()), from, to), -60.0);
+    }
+    if (std::string(c.mode) == "binaural") {
+      EXPECT_NEAR(zeroCrossingFrequency(*right, from, to) - zeroCrossingFrequency(*left, from, to),
+                  4.0, 0.2);
+    }
+  }
 }
 
 TEST_F(RealSound, A440HzToneAtLevel80IsHeardTwentyDecibelsDown) {

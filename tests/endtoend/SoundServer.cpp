@@ -38,18 +38,20 @@ struct MonitorCapture::Process {
   QProcess process;
 };
 
-MonitorCapture::MonitorCapture(const std::string& path, const QProcessEnvironment& environment)
+MonitorCapture::MonitorCapture(const std::string& path, const QProcessEnvironment& environment,
+                               int channels)
     : process_(new Process) {
   process_->process.setProcessEnvironment(environment);
   // Small fragments: the sink then renders little ahead, and what it renders reaches the file
   // at once.
   process_->process.start(
-      "parec", {"--device=quor_null.monitor", "--format=s16le", "--channels=1", "--rate=48000",
-                "--latency-msec=10", "--file-format=wav", QString::fromStdString(path)});
+      "parec",
+      {"--device=quor_null.monitor", "--format=s16le", QString("--channels=%1").arg(channels),
+       "--rate=48000", "--latency-msec=10", "--file-format=wav", QString::fromStdString(path)});
   started_ = process_->process.waitForStarted(5000);
   // An idle sink wakes up to two seconds after the recording connects, and only from then on is
   // anything recorded: wait until a tenth of a second has come.
-  constexpr qint64 kFlowing = 44 + 9600;
+  const qint64 kFlowing = 44 + 9600 * channels;
   QElapsedTimer waited;
   waited.start();
   while (started_ && QFileInfo(QString::fromStdString(path)).size() < kFlowing &&

@@ -11,10 +11,11 @@ namespace quor::testing {
 // variables it exports. Empty when there is none.
 std::string soundServerMissingReason();
 
-// Records the null sink's monitor into a WAV file from construction until stop().
+// Records the null sink's monitor into a WAV file from construction until stop(), mixed down to
+// one channel or as its two.
 class MonitorCapture {
  public:
-  MonitorCapture(const std::string& path, const QProcessEnvironment& environment);
+  MonitorCapture(const std::string& path, const QProcessEnvironment& environment, int channels = 1);
   ~MonitorCapture();
   bool started() const { return started_; }
   void stop();

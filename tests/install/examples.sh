@@ -100,6 +100,13 @@ run_example() {
       expect_wav played.wav 44100 10 1 ;;
     "quorgen render --bandwidth 48000 --period 3 -o tone.wav")
       expect_wav tone.wav 96000 3 1 1000 ;;
+    "quorgen render --channels binaural --beat 4 --period 10 -o beat.wav")
+      [ "$(soxi -c beat.wav)" = 2 ] || fail "beat.wav has $(soxi -c beat.wav) channels, not 2"
+      expect_wav beat.wav 22050 10 0
+      sox beat.wav left.wav remix 1 && sox beat.wav right.wav remix 2
+      expect_wav left.wav 22050 10 0 1000 1
+      expect_wav right.wav 22050 10 0 1004 1
+      rm -f left.wav right.wav ;;
     "quorgen check warm-up.qvs" | "quorgen check sequence.qvs")
       [ -z "$out" ] || fail "'$command' finds: $out" ;;
     "quorgen render warm-up.qvs -o warm-up.wav")

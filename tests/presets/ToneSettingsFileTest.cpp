@@ -105,6 +105,51 @@ TEST_F(ToneSettingsFileTest, SaveAndLoadGiveBackEveryFieldButPositiveOffset) {
   }
 }
 
+TEST_F(ToneSettingsFileTest, ChannelsFollowThe48LinesOnlyForPresetsThatAreNotMono) {
+  Memories memories = start;
+  memorySlot(memories, 1).Beat = "9";  // a mono preset plays no beat, and keeps none
+  const std::string mono = folder.file("mono.qvp");
+  SaveToneSettings(mono, memories);
+  EXPECT_EQ(readBytes(mono), startFile());
+
+  memorySlot(memories, 2).Channels = 1;  // Left
+  memorySlot(memories, 4).Channels = 5;  // Binaural
+  memorySlot(memories, 4).Beat = "7,5";
+  const std::string stereo = folder.file("stereo.qvp");
+  SaveToneSettings(stereo, memories);
+  EXPECT_EQ(readBytes(stereo), startFile() + "channels 2 left 4\r\nchannels 4 binaural 7,5\r\n");
+
+  Memories loaded = start;
+  memorySlot(loaded, 3).Channels = 3;
+  memorySlot(loaded, 3).Beat = "50";
+  LoadToneSettings(stereo, loaded);
+  for (int slot = 1; slot <= 4; ++slot) {
+    MemoryRecord expected = memorySlot(memories, slot);
+    if (slot == 1) expected.Beat = "4";
+    EXPECT_EQ(memorySlot(loaded, slot), expected) << "slot " << slot;
+  }
+  // A file without the block, as every file before it, gives Mono.
+  LoadToneSettings(mono, loaded);
+  for (int slot = 1; slot <= 4; ++slot) {
+    EXPECT_EQ(memorySlot(loaded, slot).Channels, 0) << "slot " << slot;
+    EXPECT_EQ(memorySlot(loaded, slot).Beat, "4") << "slot " << slot;
+  }
+}
+
+TEST_F(ToneSettingsFileTest, LinesAfterThe48ThatAreNoChannelsAreSkipped) {
+  Memories loaded = start;
+  EXPECT_EQ(
+      readInto(loaded, startFile() + "a note\r\nchannels 9 left 4\r\nchannels 1 sideways 4\r\n"
+                                     "channels 2\r\n\r\nchannels 3 right\nchannels 4 Binaural 3\r\n"
+                                     "channels 1 inverted 2"),
+      "");
+  EXPECT_EQ(memorySlot(loaded, 1).Channels, 4);
+  EXPECT_EQ(memorySlot(loaded, 2).Channels, 0);
+  EXPECT_EQ(memorySlot(loaded, 3).Channels, 2);
+  EXPECT_EQ(memorySlot(loaded, 3).Beat, "4");
+  EXPECT_EQ(memorySlot(loaded, 4).Channels, 0) << "mode words are lower case, as in scripts";
+}
+
 TEST_F(ToneSettingsFileTest, TextsAreWindows1252WithAQuestionMarkForWhatItCannotHold) {
   Memories memories = start;
   memorySlot(memories, 1).Name = "Caf\u00E9 \u20AC \u0101 \u4E2D";

@@ -65,8 +65,34 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"UnknownWord",
                   "play 440\nend",
                   {E(1,
-                     "'play' is no command: a line starts with tone, sweep, delay, pause, rem, "
-                     "repeat or end")}},
+                     "'play' is no command: a line starts with tone, sweep, delay, pause, "
+                     "channels, rem, repeat or end")}},
+        CheckCase{"ChannelsBetweenTones",
+                  "channels left\ntone 440 3\nchannels binaural 7,5\ntone 440 3\nchannels mono\n"
+                  "end",
+                  {}},
+        CheckCase{"ChannelsOfAnUnknownMode",
+                  "channels sideways\nchannels\nend",
+                  {E(1,
+                     "channels 'sideways': the channels are mono, left, right, both, inverted or "
+                     "binaural; the run stops at this line"),
+                   E(2,
+                     "no channels (field 2): the channels are mono, left, right, both, inverted "
+                     "or binaural; the run stops at this line")}},
+        CheckCase{"BinauralBeatCarriedOverOrBeyondItsRange",
+                  "tone 440 5\nchannels binaural\nchannels binaural 200\nchannels left 4\nend",
+                  {W(2,
+                     "fields missing from this line carry over from earlier lines: beat '5' "
+                     "(line 1)"),
+                   E(3,
+                     "beat '200': a beat is a number from 0.1 to 100 Hz; the window holds it "
+                     "within them, and plays 4 Hz for no number"),
+                   W(4, "not used by channels: '4'")}},
+        CheckCase{"BinauralRightChannelNotBelowTheBandwidth",
+                  "channels binaural 4\ntone 11023 3\nchannels both\ntone 11023 3\nend",
+                  {E(2,
+                     "the run stops with \"Binaural: the right channel's 11027 Hz is not below "
+                     "the bandwidth, 11025 Hz: choose a higher bandwidth\"")}},
         CheckCase{"BlankLineAndLineOfBlanks",
                   "tone 440 1 0 50 100\n\n \t \nend",
                   {E(2,
@@ -238,6 +264,18 @@ void PrintTo(const PassCase& c, std::ostream* os) {
 }
 
 class ScriptCheckPass : public ::testing::TestWithParam<PassCase> {};
+
+// A render writes the whole pass in one format: two channels once any line of it asks for them.
+TEST(ScriptCheckChannels, APassOfTwoChannelsIsKnownBeforeItPlays) {
+  EXPECT_FALSE(
+      checkScript(scriptLinesOf("tone 440 3\nchannels mono\nend"), "11025").pass.twoChannels);
+  EXPECT_TRUE(checkScript(scriptLinesOf("tone 440 3\nchannels right\ntone 440 3\nchannels mono\n"
+                                        "repeat"),
+                          "11025")
+                  .pass.twoChannels);
+  EXPECT_FALSE(
+      checkScript(scriptLinesOf("tone 440 3\nend\nchannels left"), "11025").pass.twoChannels);
+}
 
 // How a run's first pass ends decides whether a render needs a length, and its seconds are
 // what a progress bar counts towards.

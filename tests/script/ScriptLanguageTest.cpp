@@ -288,5 +288,43 @@ TEST_F(ScriptTest, ADelayOfMoreThan32BitsOfStepsLastsAsLongAsItSays) {
   EXPECT_EQ(host.statuses, std::vector<std::string>{"Line 1: delay"});
 }
 
+// The channels stay for the lines after them; the device opens with as many as each tone needs.
+TEST_F(ScriptTest, ChannelsLinesSwitchTheChannelsOfTheTonesAfterThem) {
+  struct Played {
+    size_t firstByte;
+    int channels;
+    std::string beat;
+  };
+  std::vector<Played> lines;
+  host.onLineCarriedOut = [&] {
+    lines.push_back(
+        {device.played().size(), device.lastFormat().channels, controls.text(Control::Beat)});
+  };
+  run("channels left\ntone 1000 1 0 50 100\ntone 1200\nchannels binaural 6\ntone 500\n"
+      "channels binaural\nchannels mono\ntone 700\nchannels sideways\ntone 440\nend\n");
+  ASSERT_EQ(lines.size(), 9u);
+  EXPECT_EQ(lines[1].channels, 2);
+  EXPECT_EQ(lines[2].channels, 2) << "carried over to the next tone";
+  EXPECT_EQ(lines[4].channels, 2);
+  EXPECT_EQ(lines[4].beat, "6");
+  EXPECT_EQ(lines[5].beat, "6") << "channels binaural without a beat keeps the window's";
+  EXPECT_EQ(lines[7].channels, 1);
+  EXPECT_EQ(host.messages,
+            std::vector<std::string>{ScriptInterpreter::unknownChannelsMessage("sideways", 9)});
+  EXPECT_EQ(host.messages[0],
+            "The channels \"sideways\" in line 9 are none of mono, left, right, both, inverted "
+            "and binaural");
+
+  // The left tone: every right sample digital zero, the left ones not.
+  const std::vector<uint8_t>& played = device.played();
+  int leftSounding = 0;
+  for (size_t at = lines[1].firstByte; at + 4 <= lines[2].firstByte; at += 4) {
+    EXPECT_EQ(played[at + 2] | played[at + 3], 0) << "byte " << at;
+    leftSounding += (played[at] | played[at + 1]) != 0;
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(leftSounding, 19000);
+}
+
 }  // namespace
 }  // namespace quor::testing

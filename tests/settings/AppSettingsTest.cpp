@@ -167,6 +167,37 @@ TEST_F(AppSettingsTest, AllNineValuesSurviveCloseAndStart) {
   EXPECT_EQ(after.text(Control::fEdit), "1000");  // tone parameters are not kept
 }
 
+TEST_F(AppSettingsTest, ChannelsAndBeatAreKeptBesideTheNineThatOlderFilesKeepAlone) {
+  MemoryControls before;
+  before.setItemIndex(Control::Channels, 5);  // Binaural
+  before.setText(Control::Beat, "7,5");
+  ASSERT_TRUE(StoreApplicationSettings(before).ok);
+  EXPECT_NE(fileText().find("Channels=5\n"), std::string::npos) << fileText();
+  MemoryControls after;
+  RestoreApplicationSettings(after);
+  EXPECT_EQ(after.text(Control::Channels), "Binaural");
+  EXPECT_EQ(after.text(Control::Beat), "7,5");
+  EXPECT_TRUE(after.enabled(Control::Beat));
+
+  // A file of the nine alone, and one whose channels are beyond the list: the nine as stored,
+  // Mono with the default beat.
+  for (const char* channels : {"", "6", "left"}) {
+    SCOPED_TRACE(channels);
+    StoredValues values = allChanged();
+    if (*channels != 0) values["Channels"] = channels;
+    writeFile(values);
+    MemoryControls older;
+    older.setItemIndex(Control::Channels, 3);
+    older.setText(Control::Beat, "9");
+    older.setEnabled(Control::Beat, true);
+    RestoreApplicationSettings(older);
+    expectAllChanged(older);
+    EXPECT_EQ(older.text(Control::Channels), "Mono");
+    EXPECT_EQ(older.text(Control::Beat), "4");
+    EXPECT_FALSE(older.enabled(Control::Beat));
+  }
+}
+
 TEST_F(AppSettingsTest, EachOptionIsKeptUnderItsOwnName) {
   const std::pair<MenuOption, const char*> options[] = {
       {MenuOption::FlashScreenWhenFinished, "Flashscreenwhenfinished"},
@@ -262,10 +293,10 @@ TEST_F(AppSettingsTest, OnlyTheProgramsOwnValuesAreWrittenBack) {
   for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
     lines.push_back(text.substr(start, end - start));
   std::sort(lines.begin(), lines.end());
-  EXPECT_EQ(lines,
-            (std::vector<std::string>{"BufferSize=2", "Buffers=2", "DisableScreensaver=0",
-                                      "Flashscreenwhenfinished=0", "FreqSlider1=0", "Fs=1",
-                                      "PositiveOffset=0", "SoundQ=1", "WaveForm=0", "[General]"}))
+  EXPECT_EQ(lines, (std::vector<std::string>{"Beat=4", "BufferSize=2", "Buffers=2", "Channels=0",
+                                             "DisableScreensaver=0", "Flashscreenwhenfinished=0",
+                                             "FreqSlider1=0", "Fs=1", "PositiveOffset=0",
+                                             "SoundQ=1", "WaveForm=0", "[General]"}))
       << text;
 }
 

@@ -8,10 +8,14 @@
 
 namespace quor::testing {
 
-std::optional<Recording> readRecording(const std::string& path) {
+std::optional<Recording> readRecording(const std::string& path, int channel) {
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   if (file == nullptr) return std::nullopt;
+  if (channel >= info.channels) {
+    sf_close(file);
+    return std::nullopt;
+  }
   std::vector<double> interleaved(static_cast<size_t>(info.frames) * info.channels);
   const sf_count_t read = sf_readf_double(file, interleaved.data(), info.frames);
   sf_close(file);
@@ -19,6 +23,10 @@ std::optional<Recording> readRecording(const std::string& path) {
   recording.rate = info.samplerate;
   recording.samples.resize(static_cast<size_t>(read));
   for (size_t i = 0; i < recording.samples.size(); ++i) {
+    if (channel >= 0) {
+      recording.samples[i] = interleaved[i * info.channels + static_cast<size_t>(channel)];
+      continue;
+    }
     double sum = 0;
     for (int c = 0; c < info.channels; ++c) sum += interleaved[i * info.channels + c];
     recording.samples[i] = sum / info.channels;

@@ -13,8 +13,9 @@ struct Recording {
   std::vector<double> samples;  // full scale = 1.0
 };
 
-// Mixes all channels down; nullopt when the file cannot be read.
-std::optional<Recording> readRecording(const std::string& path);
+// Mixes all channels down, or takes channel `channel` (0 the left) alone; nullopt when the file
+// cannot be read or has no such channel.
+std::optional<Recording> readRecording(const std::string& path, int channel = -1);
 
 struct ToneSpan {
   size_t first = 0;  // first sample at or above the threshold

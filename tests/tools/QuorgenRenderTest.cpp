@@ -47,8 +47,20 @@ class QuorgenRender : public ::testing::Test {
     return wav;
   }
 
+  // Every sample of the file, frame after frame, as 16-bit values (8-bit ones scaled by 256).
+  std::vector<short> frames() {
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    EXPECT_NE(file, nullptr) << path;
+    if (file == nullptr) return {};
+    std::vector<short> samples(static_cast<size_t>(info.frames * info.channels));
+    sf_read_short(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+    sf_close(file);
+    return samples;
+  }
+
   QTemporaryDir directory;
   std::string path = directory.filePath("tone.wav").toStdString();
+  SF_INFO info{};
 };
 
 // The window's defaults: 1000 Hz sine, 3 s, 22050 samples/s, four 16384-byte buffers. The
@@ -71,6 +83,46 @@ TEST_F(QuorgenRender, TheDefaultToneIsItsThreeSecondsOfTheDocumentedSamples) {
 // A tone that ends holds exactly its period, whether the period ends within the ring (where
 // the window repeats the last sample to the ring's end) or after it (where the window drops
 // the last, partly filled buffer): the same samples as one period of the looping tone.
+// Every mode renders: mono one channel, the others two, the tone on its channel exactly as the
+// mono render has it, at 8 and at 16 bits.
+TEST_F(QuorgenRender, EachChannelModeRendersItsChannels) {
+  for (const char* bits : {"16", "8"}) {
+    SCOPED_TRACE(bits);
+    ASSERT_EQ(render({"--bits", bits}).exitCode, 0);
+    const std::vector<short> mono = frames();
+    for (const char* mode : {"mono", "left", "right", "both", "inverted", "binaural"}) {
+      SCOPED_TRACE(mode);
+      const Outcome o = render({"--bits", bits, "--channels", mode});
+      ASSERT_EQ(o.exitCode, 0) << o.err;
+      const std::vector<short> all = frames();
+      const int channels = std::string(mode) == "mono" ? 1 : 2;
+      ASSERT_EQ(info.channels, channels);
+      ASSERT_EQ(info.frames, 66150);
+      const size_t toneChannel = std::string(mode) == "right" ? 1 : 0;
+      for (size_t i = 0; i < mono.size(); ++i) {
+        ASSERT_EQ(all[i * static_cast<size_t>(channels) + toneChannel], mono[i]) << "frame " << i;
+      }
+    }
+  }
+  // The beat belongs to binaural, and binaural's right channel to the bandwidth.
+  const std::vector<std::string> refused[] = {
+      {"quorgen", "render", "-o", path, "--channels", "left", "--beat", "3"},
+      {"quorgen", "render", "-o", path, "--channels", "binaural", "--beat", "0,05"},
+      {"quorgen", "render", "-o", path, "--channels", "binaural", "--freq", "11023"},
+      {"quorgen", "render", "-o", path, "--channels", "stereo"}};
+  const char* const errors[] = {
+      "--beat is the beat of --channels binaural",
+      "--beat '0,05': a beat is a number from 0.1 to 100 Hz",
+      "Binaural: the right channel's 11027 Hz is not below the bandwidth, 11025 Hz: choose a "
+      "higher bandwidth",
+      "--channels must be one of mono, left, right, both, inverted, binaural, not 'stereo'"};
+  for (size_t i = 0; i < std::size(refused); ++i) {
+    const ParsedCommandLine parsed = parseQuorgenArguments(refused[i]);
+    EXPECT_FALSE(parsed.ok);
+    EXPECT_EQ(parsed.error, errors[i]);
+  }
+}
+
 TEST_F(QuorgenRender, AToneThatEndsHoldsExactlyItsPeriod) {
   const std::vector<std::vector<std::string>> tones = {
       {"--period", "1"},

@@ -28,7 +28,7 @@ struct Wav {
   std::string bytes;
   bool operator==(const Wav& other) const {
     return info.samplerate == other.info.samplerate && info.format == other.info.format &&
-           bytes == other.bytes;
+           info.channels == other.info.channels && bytes == other.bytes;
   }
 };
 
@@ -72,7 +72,7 @@ class ScriptRender : public ::testing::Test {
     EXPECT_NE(file, nullptr) << path.toStdString();
     if (file == nullptr) return wav;
     const int width = (wav.info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_U8 ? 1 : 2;
-    wav.bytes.resize(static_cast<size_t>(wav.info.frames * width));
+    wav.bytes.resize(static_cast<size_t>(wav.info.frames * width * wav.info.channels));
     sf_read_raw(file, wav.bytes.data(), static_cast<sf_count_t>(wav.bytes.size()));
     sf_close(file);
     return wav;
@@ -89,7 +89,8 @@ class ScriptRender : public ::testing::Test {
   static Wav silence(const Wav& like, size_t frames) {
     Wav wav = like;
     const bool eightBit = (like.info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_U8;
-    wav.bytes.assign(frames * (eightBit ? 1 : 2), eightBit ? '\x80' : '\0');
+    wav.bytes.assign(frames * (eightBit ? 1 : 2) * static_cast<size_t>(like.info.channels),
+                     eightBit ? '\x80' : '\0');
     return wav;
   }
 
@@ -111,6 +112,24 @@ void PrintTo(const Settings& s, std::ostream* os) {
 }
 
 class ScriptRenderSettings : public ScriptRender, public ::testing::WithParamInterface<Settings> {};
+
+// One file has one format: once a line of the script plays two channels, every tone of it is
+// written on two, a mono tone on both, each as the render of that tone alone.
+TEST_F(ScriptRender, AScriptThatSwitchesChannelsWritesTwoChannelsThroughout) {
+  const Outcome o = render(
+      "tone 440 2 0 50 80\ndelay 1\nchannels binaural 6\ntone 440 2\nchannels left\ntone 440 2\n"
+      "end\n");
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  const QStringList tone{"--freq", "440", "--period", "2", "--level", "80"};
+  const Wav both = single(tone + QStringList{"--channels", "both"});
+  const Wav binaural = single(tone + QStringList{"--channels", "binaural", "--beat", "6"});
+  const Wav left = single(tone + QStringList{"--channels", "left"});
+  const Wav script = rendered();
+  EXPECT_EQ(script.info.channels, 2);
+  EXPECT_EQ(both.info.channels, 2);
+  EXPECT_TRUE(script == joined({both, silence(both, 22050), binaural, left}))
+      << script.bytes.size() << " bytes";
+}
 
 // Each tone exactly as a render of it alone; the delay as silence of the format's silent value.
 TEST_P(ScriptRenderSettings, ThreeLinesAreTheSingleRendersJoinedWithTheDelaysSilence) {

@@ -297,5 +297,18 @@ TEST(ScriptPlaySettings, AreTheGeneratorsKeptSettingsAsQuorgenOptions) {
                                        "--waveform", "triangular", "--offset"}));
 }
 
+// The editor's F5 plays on the channels the window kept, a binaural beat as quorgen takes it.
+TEST(ScriptPlaySettings, TakeTheKeptChannelsAndBeat) {
+  MemoryControls window;
+  window.setItemIndex(Control::Channels, 5);
+  window.setText(Control::Beat, "7,5");
+  ASSERT_TRUE(StoreApplicationSettings(window).ok);
+  EXPECT_EQ(keptScriptPlaySettings().options.mid(8),
+            (QStringList{"--channels", "binaural", "--beat", "7.5"}));
+  window.setItemIndex(Control::Channels, 2);
+  ASSERT_TRUE(StoreApplicationSettings(window).ok);
+  EXPECT_EQ(keptScriptPlaySettings().options.mid(8), (QStringList{"--channels", "right"}));
+}
+
 }  // namespace
 }  // namespace quor::testing

@@ -2,7 +2,11 @@
 #include "QuorgenChecks.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "Channels.h"
+#include "Conversions.h"
+#include "ToneError.h"
 #include "ToneParameters.h"
 #include "ToneValueRules.h"
 #include "WindowLayout.h"
@@ -64,6 +68,27 @@ std::string toneValueError(const QuorgenRequest& request) {
     if (!v.text) continue;
     if (const ValueJudgement j = v.judge(*v.text, sampleRate); refused(j))
       return refusal(v.option, *v.text, j.rule);
+  }
+  if (request.beat) {
+    float beat = 0;
+    try {
+      beat = IntlStrToFloat(*request.beat);
+    } catch (const ToneError&) {
+    }
+    if (!(beat >= kLowestBeat && beat <= kHighestBeat))
+      return refusal("beat", *request.beat, "a beat is a number from 0.1 to 100 Hz");
+  }
+  if (request.channels == static_cast<int>(ChannelMode::Binaural)) {
+    const std::string beat = withDecimalPoint(request.beat.value_or(kDefaultBeat));
+    // The frequencies that play, the window's first-start texts where none is given.
+    const std::vector<std::string> playing =
+        request.sweep ? std::vector<std::string>{request.init.value_or("100"),
+                                                 request.final.value_or("10000")}
+                      : std::vector<std::string>{request.freq.value_or("1000")};
+    for (const std::string& text : playing) {
+      std::string problem = binauralProblemOf(text, beat, sampleRate, bandwidth);
+      if (!problem.empty()) return problem;
+    }
   }
   return {};
 }

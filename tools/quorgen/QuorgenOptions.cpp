@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Channels.h"
 #include "QuorgenChecks.h"
 #include "WindowLayout.h"
 
@@ -36,6 +37,8 @@ enum Option : int {
   Bits,
   Buffers,
   BufferSize,
+  Channels,
+  Beat,
   Device,
   Output,
   Length,
@@ -87,6 +90,12 @@ constexpr OptionEntry kOptions[] = {
     {Buffers, "buffers", nullptr, "N", "2, 3 or 4 buffers in the ring (the Signal Buffers list)."},
     {BufferSize, "buffer-size", nullptr, "BYTES",
      "Bytes per buffer: 4096, 8192, 16384, 32768 or 64536 (the Buffer Size list)."},
+    {Channels, "channels", nullptr, "MODE",
+     "mono (one channel, the default), left, right, both, inverted (both, the right "
+     "mirrored about the signal's centre) or binaural (the right plays every frequency plus "
+     "--beat); every mode but mono plays and renders two channels (the Channels list)."},
+    {Beat, "beat", nullptr, "HZ",
+     "The beat of --channels binaural, 0.1 to 100 Hz (the Beat field; default 4)."},
     {Device, "device", nullptr, "N",
      "play only: item of the device list, 0 = the system's default output (the Device list; "
      "see 'quorgen devices')."},
@@ -114,7 +123,8 @@ constexpr HelpEntry kCommands[] = {
     {"play [options] [SCRIPT]",
      "play a tone, or the tone script SCRIPT (.qvs); Ctrl+C stops at once"},
     {"render [options] [SCRIPT] -o FILE",
-     "write a mono RIFF WAV at the tone's sample rate, as fast as the machine allows: a tone "
+     "write a RIFF WAV at the tone's sample rate, mono, or two channels for --channels other "
+     "than mono or a script that plays them, as fast as the machine allows: a tone "
      "that ends holds exactly its period (the window plays whole buffers), a loop exactly "
      "--loop; RF64 from 4 GiB of data on"},
     {"check [--bandwidth HZ] SCRIPT",
@@ -127,11 +137,11 @@ constexpr const char* kNotes[] = {
     "Options are the main window's controls, given as a user would type them; a number takes "
     "\",\" or \".\" as its decimal separator, and a value that the window would not take or "
     "would correct is refused. Defaults are the window's first start: "
-    "sine, 1000 Hz, period 3, level 100, no pulses, no offset, bandwidth 11025, 4 buffers of "
-    "16384 bytes, 16 bit, and no loop.",
+    "sine, 1000 Hz, period 3, level 100, no pulses, no offset, mono, bandwidth 11025, 4 "
+    "buffers of 16384 bytes, 16 bit, and no loop.",
     "A script plays its lines as the window's Run Tone Script does: --waveform, --offset, "
-    "--bandwidth, --bits, --buffers, --buffer-size and --device set what a script does not "
-    "set; the other tone options fill in the window's fields before the run, and each tone or "
+    "--channels, --beat, --bandwidth, --bits, --buffers, --buffer-size and --device set what a "
+    "script does not set; the other tone options fill in the window's fields before the run, and each tone or "
     "sweep line types its own fields over them. play shows each line (\"Line 3: tone\") and the "
     "script's messages on standard error; a pause line waits for Enter when standard input is "
     "a terminal, or for a line when it is a pipe (the script editor asks with a button), and "
@@ -389,6 +399,7 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
   r.duty = given.valueOf(Duty);
   r.sweep = given.isSet(Sweep);
   r.offset = given.isSet(Offset);
+  r.beat = given.valueOf(Beat);
   // The window keeps a page's fields while the other page plays; here they would be lost
   // without a word.
   if (r.sweep && r.freq) {
@@ -409,6 +420,7 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
   if (given.isSet(Log)) r.logarithmic = true;
   if (given.isSet(Linear)) r.logarithmic = false;
   if (!choice(Waveform, {"sine", "square", "triangular"}, r.waveform) ||
+      !choice(Channels, channelWords(), r.channels) ||
       !choice(Bandwidth, bandwidthItems(), r.bandwidth) || !choice(Bits, {"8", "16"}, r.bits) ||
       !choice(Buffers, bufferCountItems(), r.buffers) ||
       !choice(BufferSize, bufferSizeItems(), r.bufferSize))
@@ -436,7 +448,7 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
   const bool toneOptionsBesideBandwidth = r.freq || r.init || r.final || r.period || r.level ||
                                           r.pulses || r.duty || r.sweep || r.offset ||
                                           r.logarithmic || r.waveform || r.loopSeconds || r.bits ||
-                                          r.buffers || r.bufferSize;
+                                          r.channels || r.beat || r.buffers || r.bufferSize;
   const bool toneOptions = toneOptionsBesideBandwidth || r.bandwidth;
   if (given.isSet(Output)) r.output = given.value(Output);
   if (r.command == QuorgenCommand::Render && r.output.empty()) {
@@ -465,6 +477,11 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
   }
   if (r.loopSeconds && !r.script.empty()) {
     result.error = "--loop is for one tone: the tones of a script end by themselves";
+    return result;
+  }
+  // A script may choose binaural itself; one tone plays the beat only in binaural.
+  if (r.beat && r.script.empty() && r.channels != static_cast<int>(ChannelMode::Binaural)) {
+    result.error = "--beat is the beat of --channels binaural";
     return result;
   }
   result.error = toneValueError(r);

@@ -17,6 +17,8 @@ struct QuorgenRequest {
   std::optional<bool> logarithmic;
   std::optional<int> waveform;  // WaveForm item index
   bool offset = false;
+  std::optional<int> channels;      // Channels item index
+  std::optional<std::string> beat;  // the Beat field
   std::optional<double> loopSeconds;
   std::optional<int> bandwidth;   // FSList item index
   std::optional<int> bits;        // cboSoundQuality item index

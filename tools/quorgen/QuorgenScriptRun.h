@@ -49,6 +49,7 @@ class QuorgenScriptRun {
 
   int32_t sampleRate() const { return engine_.values.SampleRate; }
   int bitsPerSample() const { return output_.quantization(); }
+  void setChannelCount(int32_t channels) { engine_.toneSwitch.setChannelCount(channels); }
 
  private:
   const QuorgenRequest& request_;

@@ -48,6 +48,8 @@ void applyRequest(const QuorgenRequest& r, MemoryControls& controls) {
   type(controls, Control::Pulses, r.pulses);
   if (r.duty) type(controls, Control::DutyCycle, withDecimalPoint(*r.duty));
   controls.setChecked(Control::chkPositiveOffset, r.offset);
+  if (r.channels) controls.userSelect(Control::Channels, *r.channels);
+  if (r.beat) type(controls, Control::Beat, withDecimalPoint(*r.beat));
   controls.setChecked(Control::chkLoop, r.loopSeconds.has_value());
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "Channels.h"
 #include "FileWaveOut.h"
 #include "PortAudioWaveOut.h"
 #include "QuorgenChecks.h"
@@ -32,8 +33,9 @@ std::optional<ScriptCheck> readAndCheck(const QuorgenRequest& request, std::ostr
   }
 }
 
-audio::PcmFormat monoFormat(int32_t sampleRate, int bits) {
-  return audio::pcmFormat(static_cast<uint32_t>(sampleRate), 1, static_cast<uint16_t>(bits));
+audio::PcmFormat fileFormat(int32_t sampleRate, int bits, int channels) {
+  return audio::pcmFormat(static_cast<uint32_t>(sampleRate), static_cast<uint16_t>(channels),
+                          static_cast<uint16_t>(bits));
 }
 
 }  // namespace
@@ -103,7 +105,12 @@ int renderScriptCommand(const QuorgenRequest& request, std::ostream& err, bool p
   }
   const double expected = request.lengthSeconds.value_or(pass.seconds);
   file.setExpectedFrames([&] { return static_cast<uint64_t>(std::ceil(expected * rate)); });
-  if (!file.beginFile(monoFormat(rate, run.bitsPerSample()), error)) {
+  // A script that plays two channels anywhere writes them throughout, its mono tones on both.
+  const int channels =
+      pass.twoChannels || request.channels.value_or(0) != static_cast<int>(ChannelMode::Mono) ? 2
+                                                                                              : 1;
+  run.setChannelCount(channels);
+  if (!file.beginFile(fileFormat(rate, run.bitsPerSample(), channels), error)) {
     err << "quorgen: " << error << "\n";
     return QuorgenRun::kFailed;
   }

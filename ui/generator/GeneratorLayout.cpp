@@ -118,6 +118,7 @@ void TfrmGenerator::buildWindow() {
   buildSignalGroup(client);
   buildPulsedGroup(client);
   buildOutputGroup(client);
+  buildChannelsGroup(client);
 
   // Sits on the top edge of the output settings group, above it.
   auto* help = new QPushButton("?", client);

@@ -492,6 +492,7 @@ LedColour TfrmGenerator::led() const {
 
 void TfrmGenerator::setLed(LedColour colour) {
   LED_->setLit(colour == LedColour::Lime);
+  showChannelMark();
 }
 
 bool TfrmGenerator::menuChecked(MenuOption option) const {

@@ -181,6 +181,8 @@ class TfrmGenerator : public QMainWindow,
   void buildSignalGroup(QWidget* parent);
   void buildPulsedGroup(QWidget* parent);
   void buildOutputGroup(QWidget* parent);
+  void buildChannelsGroup(QWidget* parent);  // ChannelsControls.cpp
+  void showChannelMark();
   QLineEdit* addEdit(QWidget* parent, Control control, QRect place, const char* hint);
   UpDown* addUpDown(QWidget* parent, Control field, const char* name, int minimum, int maximum,
                     int step, int position);
@@ -232,6 +234,7 @@ class TfrmGenerator : public QMainWindow,
   QGroupBox* PulsedGroup_ = nullptr;
   QGroupBox* SignalGroup_ = nullptr;
   LedFrame* LED_ = nullptr;
+  QLabel* ChannelMark_ = nullptr;
   QPushButton* OnButton_ = nullptr;
   std::array<QPushButton*, kMemorySlots> memoryButtons_{};
   std::array<QLineEdit*, kMemorySlots> nameEdits_{};

@@ -2,7 +2,9 @@
 #include "ScriptPlaySettings.h"
 
 #include "AppSettings.h"
+#include "Channels.h"
 #include "MemoryControls.h"
+#include "ToneParameters.h"
 
 namespace quor {
 
@@ -17,6 +19,14 @@ ScriptPlaySettings keptScriptPlaySettings() {
                    << item(Control::Buffers) << "--buffer-size" << item(Control::BufferSizeEdit)
                    << "--waveform" << kWaveforms[window.itemIndex(Control::WaveForm)];
   if (window.checked(Control::chkPositiveOffset)) settings.options << "--offset";
+  // Mono, the default, says nothing, as the offset left off does.
+  const ChannelMode channels = channelModeOfIndex(window.itemIndex(Control::Channels));
+  if (channels != ChannelMode::Mono) {
+    settings.options << "--channels" << QString::fromStdString(channelWord(channels));
+    if (channels == ChannelMode::Binaural) {
+      settings.options << "--beat" << QString::number(beatOf(window.text(Control::Beat)));
+    }
+  }
   return settings;
 }
 

@@ -1,0 +1,245 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "Channels.h"
+#include "EngineFixture.h"
+
+namespace quor::testing {
+namespace {
+
+// A whole window, fake output and engine, so that each render goes the user's way: choices in
+// the controls, the ON/OFF toggle, and the ring of buffers that the start fills.
+struct Rig {
+  explicit Rig(bool eightBit) {
+    output.fill = [this](uint8_t* b, int32_t& s) {
+      return engine.toneSwitch.AudioOut1FillBuffer(b, s);
+    };
+    prepareFirstStart(engine, controls);
+    if (eightBit) controls.userSelect(Control::cboSoundQuality, 0);
+  }
+  void enter(Control field, const std::string& text) {
+    controls.userType(field, text);
+    controls.userLeave(field);
+  }
+  std::vector<uint8_t> play() {
+    engine.toneSwitch.OnButtonClick();
+    std::vector<uint8_t> bytes;
+    for (const auto& buffer : output.ring) bytes.insert(bytes.end(), buffer.begin(), buffer.end());
+    return bytes;
+  }
+  MemoryControls controls;
+  FakeToneOutput output;
+  ToneEngine engine{controls, output};
+};
+
+struct Tone {
+  bool sweep = false;
+  bool logarithmic = false;
+  bool positiveOffset = false;
+  bool pulsed = false;
+  int waveform = 0;
+};
+
+// Sets the tone up in a rig: 1000 Hz (or 300 to 5000 Hz), level 97, 3 s, looping.
+void setUp(Rig& rig, const Tone& tone, int raisedBy = 0) {
+  rig.controls.setItemIndex(Control::WaveForm, tone.waveform);
+  if (tone.sweep) {
+    rig.controls.setActivePage(SignalPage::Sweep);
+    rig.enter(Control::fInit, std::to_string(300 + raisedBy));
+    rig.enter(Control::fFinal, std::to_string(5000 + raisedBy));
+    if (!tone.logarithmic) rig.controls.userClick(Control::Logarithmic);
+  } else {
+    rig.enter(Control::fEdit, std::to_string(1000 + raisedBy));
+  }
+  rig.enter(Control::Amplitude, "97");
+  if (tone.positiveOffset) rig.controls.userClick(Control::chkPositiveOffset);
+  if (tone.pulsed) {
+    rig.controls.userClick(Control::PulsedOn);
+    rig.enter(Control::Pulses, "7");
+    rig.enter(Control::DutyCycle, "30");
+  }
+}
+
+enum class Expected { Tone, Silence, Mirror, Raised };
+
+struct ModeRow {
+  ChannelMode mode;
+  Expected left;
+  Expected right;
+};
+
+constexpr ModeRow kModes[] = {
+    {ChannelMode::Left, Expected::Tone, Expected::Silence},
+    {ChannelMode::Right, Expected::Silence, Expected::Tone},
+    {ChannelMode::Both, Expected::Tone, Expected::Tone},
+    {ChannelMode::Inverted, Expected::Tone, Expected::Mirror},
+    {ChannelMode::Binaural, Expected::Tone, Expected::Raised},
+};
+
+constexpr int kBeat = 4;
+
+// What the help promises a channel holds at frame i, from the mono renders of the same tone
+// and of the tone raised by the beat. Samples are read as the file holds them.
+int32_t expectedSample(Expected kind, const std::vector<uint8_t>& mono,
+                       const std::vector<uint8_t>& raised, size_t i, bool eightBit, bool offset) {
+  const auto at = [eightBit](const std::vector<uint8_t>& b, size_t k) -> int32_t {
+    if (eightBit) return b[k];
+    return static_cast<int16_t>(static_cast<uint16_t>(b[2 * k] | (b[2 * k + 1] << 8)));
+  };
+  switch (kind) {
+    case Expected::Tone:
+      return at(mono, i);
+    case Expected::Raised:
+      return at(raised, i);
+    case Expected::Silence:
+      return eightBit ? 128 : 0;
+    case Expected::Mirror: {
+      const int32_t s = at(mono, i);
+      if (eightBit) return std::min((offset ? 384 : 256) - s, 255);
+      if (offset) return 32768 - s;
+      return s == -32768 ? 32767 : -s;
+    }
+  }
+  return 0;
+}
+
+class ChannelTable : public ::testing::TestWithParam<std::tuple<bool, Tone>> {};
+
+TEST_P(ChannelTable, EachChannelIsTheMonoRenderOfItsOwnSignal) {
+  const auto [eightBit, tone] = GetParam();
+  Rig monoRig(eightBit);
+  setUp(monoRig, tone);
+  const std::vector<uint8_t> mono = monoRig.play();
+  ASSERT_FALSE(monoRig.output.stereo) << "Mono opens the device with one channel";
+  Rig raisedRig(eightBit);
+  setUp(raisedRig, tone, kBeat);
+  const std::vector<uint8_t> raised = raisedRig.play();
+
+  for (const ModeRow& row : kModes) {
+    Rig rig(eightBit);
+    setUp(rig, tone);
+    rig.controls.userSelect(Control::Channels, static_cast<int>(row.mode));
+    rig.enter(Control::Beat, std::to_string(kBeat));
+    const std::vector<uint8_t> frames = rig.play();
+    ASSERT_TRUE(rig.output.stereo) << channelWord(row.mode);
+    ASSERT_TRUE(rig.controls.messages().empty()) << rig.controls.messages().front();
+    const size_t width = eightBit ? 1 : 2;
+    const size_t count = frames.size() / (2 * width);
+    ASSERT_EQ(count, eightBit ? 32768u : 16384u);  // the start's ring of four buffers
+    int wrong = 0;
+    for (size_t i = 0; i < count && wrong < 3; ++i) {
+      for (int channel = 0; channel < 2; ++channel) {
+        const size_t k = 2 * i + static_cast<size_t>(channel);
+        const int32_t got = eightBit ? frames[k]
+                                     : static_cast<int16_t>(static_cast<uint16_t>(
+                                           frames[2 * k] | (frames[2 * k + 1] << 8)));
+        const int32_t want = expectedSample(channel == 0 ? row.left : row.right, mono, raised, i,
+                                            eightBit, tone.positiveOffset);
+        if (got != want) {
+          ++wrong;
+          ADD_FAILURE() << channelWord(row.mode) << " frame " << i << " channel " << channel << ": "
+                        << got << ", expected " << want;
+        }
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EightAndSixteenBits, ChannelTable,
+    ::testing::Combine(::testing::Bool(),
+                       ::testing::Values(Tone{}, Tone{.positiveOffset = true},
+                                         Tone{.pulsed = true, .waveform = 2},
+                                         Tone{.positiveOffset = true, .pulsed = true},
+                                         Tone{.sweep = true}, Tone{.waveform = 1})));
+
+class Channels : public EngineTest {};
+
+TEST_F(Channels, BinauralLogarithmicSweepKeepsTheBeatAtEverySample) {
+  controls.setActivePage(SignalPage::Sweep);
+  controls.userSelect(Control::Channels, static_cast<int>(ChannelMode::Binaural));
+  enter(Control::Beat, "4");
+  engine.toneSwitch.OnButtonClick();
+  const double beat = 2 * M_PI * 4 / v.SampleRate;
+  EXPECT_NEAR(v.Right.PhaseIncrement - v.PhaseIncrement, beat, beat * 1e-5);
+  // Most of the 3 s sweep from 100 Hz to 10 kHz (66150 frames; the ring has had 16384),
+  // through the output's fill.
+  std::vector<uint8_t> buffer(16384);
+  for (int i = 0; i < 11; ++i) {
+    int32_t size = 16384;
+    engine.toneSwitch.AudioOut1FillBuffer(buffer.data(), size);
+  }
+  EXPECT_GT(v.PhaseIncrement, 2 * M_PI * 3000 / v.SampleRate);
+  EXPECT_NEAR(v.Right.PhaseIncrement - v.PhaseIncrement, beat, beat * 1e-3);
+}
+
+// A playing tone that turns binaural goes on in the right channel where it was: the right
+// channel's wave does not start over, which would click.
+TEST_F(Channels, TurningBinauralWhileATonePlaysKeepsTheRightChannelsWave) {
+  controls.userSelect(Control::Channels, static_cast<int>(ChannelMode::Both));
+  engine.toneSwitch.OnButtonClick();
+  controls.userSelect(Control::Channels, static_cast<int>(ChannelMode::Binaural));
+  std::vector<uint8_t> buffer(16);
+  int32_t size = 16;
+  engine.toneSwitch.AudioOut1FillBuffer(buffer.data(), size);
+  const auto at = [&](size_t i) {
+    return static_cast<int16_t>(static_cast<uint16_t>(buffer[2 * i] | (buffer[2 * i + 1] << 8)));
+  };
+  EXPECT_GT(std::abs(at(0)), 1000) << "a frame where a restart would show";
+  EXPECT_LT(std::abs(at(0) - at(1)), 100) << at(0) << " and " << at(1);
+}
+
+TEST_F(Channels, BeatFieldIsForBinauralOnlyAndKeptWithinItsRange) {
+  EXPECT_FALSE(controls.enabled(Control::Beat));
+  controls.userSelect(Control::Channels, static_cast<int>(ChannelMode::Binaural));
+  EXPECT_TRUE(controls.enabled(Control::Beat));
+  enter(Control::Beat, "500");
+  EXPECT_EQ(controls.text(Control::Beat), "100");
+  enter(Control::Beat, "0,01");
+  EXPECT_EQ(controls.text(Control::Beat), "0.1");
+  enter(Control::Beat, "two");
+  EXPECT_EQ(controls.text(Control::Beat), "4");
+  enter(Control::Beat, "7,5");
+  EXPECT_EQ(controls.text(Control::Beat), "7,5");
+  controls.userSelect(Control::Channels, static_cast<int>(ChannelMode::Inverted));
+  EXPECT_FALSE(controls.enabled(Control::Beat));
+}
+
+TEST_F(Channels, BinauralRightFrequencyAtTheBandwidthIsRefused) {
+  enter(Control::fEdit, "11023");
+  controls.userSelect(Control::Channels, static_cast<int>(ChannelMode::Binaural));
+  enter(Control::Beat, "4");
+  engine.toneSwitch.OnButtonClick();
+  EXPECT_EQ(output.starts, 0);
+  ASSERT_EQ(controls.messages().size(), 1u);
+  EXPECT_EQ(controls.messages()[0],
+            "Binaural: the right channel's 11027 Hz is not below the bandwidth, 11025 Hz: "
+            "choose a higher bandwidth");
+  controls.userSelect(Control::Channels, static_cast<int>(ChannelMode::Both));
+  engine.toneSwitch.OnButtonClick();
+  EXPECT_EQ(output.starts, 1);
+}
+
+TEST_F(Channels, ChangeBetweenMonoAndTwoChannelsWaitsForTheNextStart) {
+  engine.toneSwitch.OnButtonClick();
+  ASSERT_FALSE(output.stereo);
+  controls.userSelect(Control::Channels, static_cast<int>(ChannelMode::Left));
+  std::vector<uint8_t> buffer(64);
+  int32_t size = 64;
+  engine.toneSwitch.AudioOut1FillBuffer(buffer.data(), size);
+  EXPECT_EQ(size, 64);
+  EXPECT_NE(buffer[2] | buffer[3], 0) << "still one channel: the second sample is the tone's";
+  engine.toneSwitch.OnButtonClick();  // off
+  engine.toneSwitch.OnButtonClick();  // on again, now with two channels
+  EXPECT_TRUE(output.stereo);
+  // Among two-channel modes the next apply switches at once.
+  controls.userSelect(Control::Channels, static_cast<int>(ChannelMode::Right));
+  engine.toneSwitch.AudioOut1FillBuffer(buffer.data(), size);
+  EXPECT_EQ(buffer[4] | buffer[5], 0);
+  EXPECT_NE(buffer[6] | buffer[7], 0);
+}
+
+}  // namespace
+}  // namespace quor::testing
