@@ -7,7 +7,8 @@
 // reached comes out the same in both; what it did not reach keeps each set's own value. So:
 // the fields that agree are a leading run in the file's field order, a complete read reaches
 // all 48 fields, a failed one says why, and nothing is ever given to PositiveOffset, which the
-// file does not hold. A complete read saved and read again gives back the same presets.
+// file does not hold. The channel lines that may follow the 48 fail a read only at the disk.
+// A complete read saved and read again gives back the same presets.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -133,7 +134,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(again == asSaved(first), "what is saved reads back as the same presets");
   } else {
     require(!error->empty(), "a failed read says why");
-    require(reached < a.size(), "a failed read leaves a field unread");
+    // The channel lines after the 48 fields are skipped when they do not read, so only the
+    // disk can fail a read there.
+    require(reached < a.size() || (readable && *error == "I/O error 5"),
+            "a failed read leaves a field unread, or failed at the disk after the last field");
   }
   return 0;
 }
