@@ -113,8 +113,8 @@ TEST_F(QuorgenRender, EachChannelModeRendersItsChannels) {
   const char* const errors[] = {
       "--beat is the beat of --channels binaural",
       "--beat '0,05': a beat is a number from 0.1 to 100 Hz",
-      "Binaural: the right channel's 11027 Hz is not below the bandwidth, 11025 Hz: choose a "
-      "higher bandwidth",
+      ("Binaural: the right channel's 11027 Hz is not below the bandwidth, 11025 Hz: choose a "
+       "higher bandwidth"),
       "--channels must be one of mono, left, right, both, inverted, binaural, not 'stereo'"};
   for (size_t i = 0; i < std::size(refused); ++i) {
     const ParsedCommandLine parsed = parseQuorgenArguments(refused[i]);
