@@ -59,7 +59,7 @@ class WindowRig : public bench::ToneRig {
     QEventLoop loop;
     loop_ = &loop;
     const bench::Cost cost = bench::measure([&] {
-      window_->findChild<QAction*>("OnOff1")->trigger();
+      window_->findChild<QAction*>("OnOff")->trigger();
       loop.exec();
     });
     loop_ = nullptr;

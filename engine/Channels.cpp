@@ -47,13 +47,9 @@ uint8_t invertedEightBit(uint8_t sample, bool positiveOffset) {
 
 namespace {
 
-// The two tones of a binaural fill are filled one after the other into scratch of their own,
-// where the fill stores whole vectors, and then interleaved: cheaper than storing every other
-// sample of the frames.
-bool fillBinaural(WorkingValues& v, const FillInputs& inputs, uint8_t* buffer, int32_t frames,
-                  int32_t width) {
-  // The right channel shares everything but its frequencies and running state, so it starts
-  // from the left's values as they are before this fill.
+// The right channel shares everything but its frequencies and running state, so it starts
+// from the left's values as they are before this fill; both tones are filled in one pass.
+bool fillBinaural(WorkingValues& v, const FillInputs& inputs, uint8_t* buffer, int32_t frames) {
   WorkingValues right = v;
   RightChannelValues& r = v.Right;
   right.NormInitFreq = r.NormInitFreq;
@@ -63,39 +59,7 @@ bool fillBinaural(WorkingValues& v, const FillInputs& inputs, uint8_t* buffer, i
   right.SweepFactor = r.SweepFactor;
   right.Phase = r.Phase;
   right.CurrentSample = r.CurrentSample;
-
-  constexpr int32_t kChunk = 2048;
-  alignas(32) uint8_t left[2 * kChunk];
-  alignas(32) uint8_t rightSamples[2 * kChunk];
-  bool more = FillBuffer(v, inputs, left, 0);
-  for (int32_t first = 0; first < frames; first += kChunk) {
-    const int32_t count = std::min(kChunk, frames - first);
-    more = FillBuffer(v, inputs, left, count * width);
-    FillBuffer(right, inputs, rightSamples, count * width);
-    uint8_t* out = buffer + static_cast<ptrdiff_t>(first) * 2 * width;
-    if (width == 2 && std::endian::native == std::endian::little) {
-      // Whole frames of two samples, which the compiler interleaves a vector at a time.
-      for (int32_t i = 0; i < count; ++i) {
-        uint16_t l, r;
-        std::memcpy(&l, left + 2 * i, 2);
-        std::memcpy(&r, rightSamples + 2 * i, 2);
-        const uint32_t frame = l | static_cast<uint32_t>(r) << 16;
-        std::memcpy(out + 4 * i, &frame, 4);
-      }
-    } else if (width == 2) {
-      for (int32_t i = 0; i < count; ++i) {
-        out[4 * i] = left[2 * i];
-        out[4 * i + 1] = left[2 * i + 1];
-        out[4 * i + 2] = rightSamples[2 * i];
-        out[4 * i + 3] = rightSamples[2 * i + 1];
-      }
-    } else {
-      for (int32_t i = 0; i < count; ++i) {
-        out[2 * i] = left[i];
-        out[2 * i + 1] = rightSamples[i];
-      }
-    }
-  }
+  const bool more = FillChannelPair(v, right, inputs, buffer, frames);
   r.PhaseIncrement = right.PhaseIncrement;
   r.Phase = right.Phase;
   r.CurrentSample = right.CurrentSample;
@@ -112,7 +76,7 @@ bool FillFrames(WorkingValues& v, const FillInputs& inputs, int32_t channels, ui
   const int32_t frameBytes = 2 * width;
   const int32_t frames = size > 0 ? size / frameBytes : 0;
   const ChannelMode mode = v.Channels;
-  if (mode == ChannelMode::Binaural) return fillBinaural(v, inputs, buffer, frames, width);
+  if (mode == ChannelMode::Binaural) return fillBinaural(v, inputs, buffer, frames);
 
   // The tone's own channel; the other follows from it.
   uint8_t* tone = buffer + (mode == ChannelMode::Right ? width : 0);

@@ -70,6 +70,8 @@ void ControlWiring::controlEvent(Control control, ControlEvent event) {
       }
       break;
   }
+  // Whatever applied the settings, a playing tone follows a change of its channel count.
+  toneSwitch_.followChannelCount();
 }
 
 }  // namespace quor

@@ -2,6 +2,7 @@
 #pragma once
 #include "ToneControls.h"
 #include "ToneParameters.h"
+#include "ToneSwitch.h"
 
 namespace quor {
 
@@ -9,11 +10,13 @@ namespace quor {
 // window, the command-line tool and the tests, so all three react identically.
 class ControlWiring : public ControlEventSink {
  public:
-  explicit ControlWiring(ToneParameters& parameters) : parameters_(parameters) {}
+  ControlWiring(ToneParameters& parameters, ToneSwitch& toneSwitch)
+      : parameters_(parameters), toneSwitch_(toneSwitch) {}
   void controlEvent(Control control, ControlEvent event) override;
 
  private:
   ToneParameters& parameters_;
+  ToneSwitch& toneSwitch_;
 };
 
 }  // namespace quor

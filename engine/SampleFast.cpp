@@ -13,6 +13,8 @@
 //     across it.
 //  3. The samples written out in slot order; a sample that was not trusted, or whose phase
 //     lies outside the kernels' range, is computed by the extended-precision formula itself.
+#include <emmintrin.h>
+
 #include <atomic>
 #include <bit>
 #include <cmath>
@@ -135,70 +137,169 @@ enum class SweepKind {
   kGeneral,  // both, which only hand-made values give
 };
 
-template <bool SixteenBit, SweepKind Sweep, bool Pulsed>
-void stepSlots(WorkingValues& v, const FillPlan& plan, Block& block, int32_t count) {
-  double phase = v.Phase;
-  double increment = v.PhaseIncrement;
+using kernels::Vec2;
+
+// phase::extendedSum for two channels side by side in one vector. A lane that needs the
+// extended-precision step (about one sum in 500) has both lanes taken one at a time.
+inline Vec2 extendedSums(Vec2 a, Vec2 b) {
+  const Vec2 s = a + b;
+  const Vec2 bPart = s - a;
+  const Vec2 error = (a - (s - bPart)) + (b - bPart);
+  const __m128d exponent =
+      _mm_castsi128_pd(_mm_set1_epi64x(static_cast<int64_t>(phase::detail::kExponentBits)));
+  const __m128d binade = _mm_and_pd(s, exponent);
+  // |s| equals its binade exactly where the mantissa bits are all zero.
+  const __m128d single =
+      _mm_and_pd(_mm_and_pd(_mm_cmplt_pd(kernels::absolute(error), binade * (0x1p-53 - 0x1p-63)),
+                            _mm_cmpneq_pd(kernels::absolute(s), binade)),
+                 _mm_cmpge_pd(binade, _mm_set1_pd(0x1p-900)));
+  if (_mm_movemask_pd(single) == 3) [[likely]] {
+    return s;
+  }
+  return Vec2{phase::extendedSum(a[0], b[0]), phase::extendedSum(a[1], b[1])};
+}
+
+inline Vec2 wrapped(const phase::Wrap& wrap, Vec2 phase) {
+  if (_mm_movemask_pd(_mm_cmplt_pd(phase, _mm_set1_pd(wrap.firstAbove()))) == 3) [[likely]] {
+    return phase;
+  }
+  return Vec2{wrap(phase[0]), wrap(phase[1])};
+}
+
+// Several channels that share the counter and the pulse gate but not their frequencies (the
+// two tones of a binaural buffer) are stepped in one pass: the counter and gate are worked out
+// once per slot, and two channels' sums share one vector. Each channel's values are bit for bit
+// those of a pass of its own.
+template <bool SixteenBit, SweepKind Sweep, bool Pulsed, int32_t Channels>
+void stepSlots(WorkingValues* const* values, const FillPlan& plan, Block* const* blockOf,
+               int32_t count) {
+  const WorkingValues& v = *values[0];
+  // Held apart from the caller's array, which the stores below might otherwise overwrite.
+  Block* blocks[Channels];
+  for (int32_t c = 0; c < Channels; ++c) blocks[c] = blockOf[c];
+  double phase[Channels];
+  double increment[Channels];
+  double restartIncrement[Channels];
+  long double sweepFactor[Channels];
+  long double sweepStep[Channels];
+  float factor[Channels];
+  double stepAsDouble[Channels];
+  for (int32_t c = 0; c < Channels; ++c) {
+    const WorkingValues& channel = *values[c];
+    phase[c] = channel.Phase;
+    increment[c] = channel.PhaseIncrement;
+    restartIncrement[c] = initialIncrement(channel);
+    sweepFactor[c] = channel.SweepFactor;
+    sweepStep[c] = channel.SweepStep;
+    factor[c] = channel.SweepFactor;
+    stepAsDouble[c] = channel.SweepStep;
+  }
   int32_t counter = v.SampleCounter;
   const int32_t samplesPerPeriod = v.SamplesPerPeriod;
   const bool loop = plan.loop;
   const bool loopComputes = loop && samplesPerPeriod > 0;
-  const double restartIncrement = initialIncrement(v);
-  const long double sweepFactor = v.SweepFactor;
-  const long double sweepStep = v.SweepStep;
-  const float factor = v.SweepFactor;
-  const double stepAsDouble = v.SweepStep;
   const phase::Wrap wrap;
   const int32_t period = plan.pulsePeriod;
   const float duty = plan.dutyFraction;
+  // Two channels whose phases and increments step by sums go through the sums together.
+  constexpr bool kPaired =
+      Channels == 2 && (Sweep == SweepKind::kNone || Sweep == SweepKind::kStep);
+  Vec2 pairPhase{phase[0], phase[Channels - 1]};
+  Vec2 pairIncrement{increment[0], increment[Channels - 1]};
+  const Vec2 pairStep{stepAsDouble[0], stepAsDouble[Channels - 1]};
+  const Vec2 pairRestart{restartIncrement[0], restartIncrement[Channels - 1]};
 
   for (int32_t i = 0; i < count; ++i) {
     SlotKind kind = SlotKind::kHeld;
     if (counter < samplesPerPeriod || loopComputes) {
       const bool sounds = !Pulsed || pulseSounds(period, duty, counter);
       // The 8-bit fill skips the generator in the silent part of a pulse.
-      if (SixteenBit || sounds) {
-        phase = phase::extendedSum(phase, increment);
-        if constexpr (Sweep == SweepKind::kStep) {
-          increment = phase::extendedSum(increment, stepAsDouble);
-        } else if constexpr (Sweep == SweepKind::kFactor) {
-          increment = phase::extendedProduct(increment, factor);
-        } else if constexpr (Sweep == SweepKind::kGeneral) {
-          increment =
-              static_cast<double>(static_cast<long double>(increment) * sweepFactor + sweepStep);
+      if constexpr (kPaired) {
+        if (SixteenBit || sounds) {
+          pairPhase = wrapped(wrap, extendedSums(pairPhase, pairIncrement));
+          if constexpr (Sweep == SweepKind::kStep) {
+            pairIncrement = extendedSums(pairIncrement, pairStep);
+          }
+          kind = sounds ? SlotKind::kComputed : SlotKind::kGatedOff;
         }
-        phase = wrap(phase);
+      } else if (SixteenBit || sounds) {
+        // Unrolled, so that each channel's values stay in registers.
+#pragma GCC unroll 2
+        for (int32_t c = 0; c < Channels; ++c) {
+          phase[c] = phase::extendedSum(phase[c], increment[c]);
+          if constexpr (Sweep == SweepKind::kStep) {
+            increment[c] = phase::extendedSum(increment[c], stepAsDouble[c]);
+          } else if constexpr (Sweep == SweepKind::kFactor) {
+            increment[c] = phase::extendedProduct(increment[c], factor[c]);
+          } else if constexpr (Sweep == SweepKind::kGeneral) {
+            increment[c] = static_cast<double>(
+                static_cast<long double>(increment[c]) * sweepFactor[c] + sweepStep[c]);
+          }
+          phase[c] = wrap(phase[c]);
+        }
         kind = sounds ? SlotKind::kComputed : SlotKind::kGatedOff;
       }
     }
-    block.kind[i] = kind;
-    block.phase[i] = phase;
+#pragma GCC unroll 2
+    for (int32_t c = 0; c < Channels; ++c) {
+      blocks[c]->kind[i] = kind;
+      blocks[c]->phase[i] = kPaired ? pairPhase[c] : phase[c];
+    }
     counter = nextCounter(counter);
     if (counter == samplesPerPeriod && loop) {
       counter = 0;
-      increment = restartIncrement;
+      pairIncrement = pairRestart;
+#pragma GCC unroll 2
+      for (int32_t c = 0; c < Channels; ++c) increment[c] = restartIncrement[c];
     }
   }
-  for (int32_t i = count; i < kBlock; ++i) block.phase[i] = 0.0;
-
-  v.Phase = phase;
-  v.PhaseIncrement = increment;
-  v.SampleCounter = counter;
+  if constexpr (kPaired) {
+    for (int32_t c = 0; c < Channels; ++c) {
+      phase[c] = pairPhase[c];
+      increment[c] = pairIncrement[c];
+    }
+  }
+  for (int32_t c = 0; c < Channels; ++c) {
+    for (int32_t i = count; i < kBlock; ++i) blocks[c]->phase[i] = 0.0;
+    values[c]->Phase = phase[c];
+    values[c]->PhaseIncrement = increment[c];
+    values[c]->SampleCounter = counter;
+  }
 }
 
-using StepFunction = void (*)(WorkingValues&, const FillPlan&, Block&, int32_t);
+using StepFunction = void (*)(WorkingValues* const*, const FillPlan&, Block* const*, int32_t);
 
-template <bool SixteenBit, SweepKind Sweep>
+template <bool SixteenBit, SweepKind Sweep, int32_t Channels>
 StepFunction stepFor(bool pulsed) {
-  return pulsed ? stepSlots<SixteenBit, Sweep, true> : stepSlots<SixteenBit, Sweep, false>;
+  return pulsed ? stepSlots<SixteenBit, Sweep, true, Channels>
+                : stepSlots<SixteenBit, Sweep, false, Channels>;
 }
 
-template <bool SixteenBit>
-StepFunction stepFor(const FillPlan& plan, const WorkingValues& v) {
-  if (!plan.sweep) return stepFor<SixteenBit, SweepKind::kNone>(plan.pulsed);
-  if (v.SweepFactor == 1.0f) return stepFor<SixteenBit, SweepKind::kStep>(plan.pulsed);
-  if (v.SweepStep == 0.0f) return stepFor<SixteenBit, SweepKind::kFactor>(plan.pulsed);
-  return stepFor<SixteenBit, SweepKind::kGeneral>(plan.pulsed);
+SweepKind sweepKindOf(const FillPlan& plan, const WorkingValues& v) {
+  if (!plan.sweep) return SweepKind::kNone;
+  if (v.SweepFactor == 1.0f) return SweepKind::kStep;
+  if (v.SweepStep == 0.0f) return SweepKind::kFactor;
+  return SweepKind::kGeneral;
+}
+
+template <bool SixteenBit, int32_t Channels>
+StepFunction stepFor(const FillPlan& plan, SweepKind sweep) {
+  switch (sweep) {
+    case SweepKind::kNone:
+      return stepFor<SixteenBit, SweepKind::kNone, Channels>(plan.pulsed);
+    case SweepKind::kStep:
+      return stepFor<SixteenBit, SweepKind::kStep, Channels>(plan.pulsed);
+    case SweepKind::kFactor:
+      return stepFor<SixteenBit, SweepKind::kFactor, Channels>(plan.pulsed);
+    default:
+      return stepFor<SixteenBit, SweepKind::kGeneral, Channels>(plan.pulsed);
+  }
+}
+
+template <int32_t Channels>
+StepFunction stepFor(const FillPlan& plan, SweepKind sweep) {
+  return plan.sixteenBit ? stepFor<true, Channels>(plan, sweep)
+                         : stepFor<false, Channels>(plan, sweep);
 }
 
 using kernels::absolute;
@@ -416,6 +517,14 @@ bool allComputedAndTrusted(const Block& b, int32_t count) {
   return trusted != 0 && computed;
 }
 
+// Whether both blocks are the plain conversion that writeSlots vectorises, on a processor
+// that stores the low byte first.
+bool plainSixteenBitFrames(const FillPlan& plan, const Block& left, const Block& right,
+                           int32_t count) {
+  return std::endian::native == std::endian::little && plan.sixteenBit && !plan.positiveOffset &&
+         count > 0 && allComputedAndTrusted(left, count) && allComputedAndTrusted(right, count);
+}
+
 // Final samples in slot order, written out; returns the sample held after the block.
 // `stride` is the distance in bytes from one slot to the next: the slot's own width in a mono
 // buffer, a whole frame in one channel of a two-channel buffer.
@@ -453,6 +562,11 @@ int32_t writeSlots(const FillPlan& plan, const Block& b, int32_t count, int32_t 
   return current;
 }
 
+bool moreFollows(const WorkingValues& v, const FillInputs& in) {
+  if (v.SamplesPerPeriod <= 0) return false;
+  return !(v.SampleCounter >= v.SamplesPerPeriod && !in.loop);
+}
+
 }  // namespace
 
 uint64_t exactFallbackCount() {
@@ -472,17 +586,61 @@ bool FillChannel(WorkingValues& v, const FillInputs& in, uint8_t* buffer, int32_
                  int32_t stride) {
   const FillPlan plan = makePlan(v, in);
   const EvaluateFunction evaluate = evaluatorFor(plan);
-  const StepFunction step = plan.sixteenBit ? stepFor<true>(plan, v) : stepFor<false>(plan, v);
+  const StepFunction step = stepFor<1>(plan, sweepKindOf(plan, v));
+  WorkingValues* const values[1] = {&v};
   Block block;
+  Block* const blocks[1] = {&block};
   for (int32_t first = 0; first < slots; first += kBlock) {
     const int32_t count = slots - first < kBlock ? slots - first : kBlock;
-    step(v, plan, block, count);
+    step(values, plan, blocks, count);
     evaluate(plan, block);
     v.CurrentSample =
         writeSlots(plan, block, count, v.CurrentSample, buffer + first * stride, stride);
   }
-  if (v.SamplesPerPeriod <= 0) return false;
-  return !(v.SampleCounter >= v.SamplesPerPeriod && !in.loop);
+  return moreFollows(v, in);
+}
+
+bool FillChannelPair(WorkingValues& left, WorkingValues& right, const FillInputs& in,
+                     uint8_t* buffer, int32_t frames) {
+  const FillPlan plan = makePlan(left, in);
+  const SweepKind sweep = sweepKindOf(plan, left);
+  if (sweep != sweepKindOf(plan, right)) {
+    // Only hand-made values sweep the two tones differently: one channel after the other.
+    const int32_t width = plan.sixteenBit ? 2 : 1;
+    FillChannel(right, in, buffer + width, frames, 2 * width);
+    return FillChannel(left, in, buffer, frames, 2 * width);
+  }
+  const EvaluateFunction evaluate = evaluatorFor(plan);
+  const StepFunction step = stepFor<2>(plan, sweep);
+  const int32_t width = plan.sixteenBit ? 2 : 1;
+  const int32_t stride = 2 * width;
+  WorkingValues* const values[2] = {&left, &right};
+  Block leftBlock;
+  Block rightBlock;
+  Block* const blocks[2] = {&leftBlock, &rightBlock};
+  for (int32_t first = 0; first < frames; first += kBlock) {
+    const int32_t count = frames - first < kBlock ? frames - first : kBlock;
+    uint8_t* out = buffer + first * stride;
+    step(values, plan, blocks, count);
+    evaluate(plan, leftBlock);
+    evaluate(plan, rightBlock);
+    if (plainSixteenBitFrames(plan, leftBlock, rightBlock, count)) {
+      // Whole frames of two samples, which the compiler converts a vector at a time.
+      for (int32_t i = 0; i < count; ++i) {
+        const auto l = static_cast<uint16_t>(static_cast<int32_t>(leftBlock.rounded[i]));
+        const auto r = static_cast<uint16_t>(static_cast<int32_t>(rightBlock.rounded[i]));
+        const uint32_t frame = l | static_cast<uint32_t>(r) << 16;
+        std::memcpy(out + 4 * i, &frame, 4);
+      }
+      left.CurrentSample = static_cast<int32_t>(leftBlock.rounded[count - 1]);
+      right.CurrentSample = static_cast<int32_t>(rightBlock.rounded[count - 1]);
+      continue;
+    }
+    left.CurrentSample = writeSlots(plan, leftBlock, count, left.CurrentSample, out, stride);
+    right.CurrentSample =
+        writeSlots(plan, rightBlock, count, right.CurrentSample, out + width, stride);
+  }
+  return moreFollows(left, in);
 }
 
 }  // namespace quor

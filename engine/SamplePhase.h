@@ -72,6 +72,9 @@ class Wrap {
                                                                 : std::nextafter(twoPiHigh_, 8.0);
   }
 
+  // Phases below this are left as they are.
+  double firstAbove() const { return firstAbove_; }
+
   double operator()(double phase) const {
     if (phase < firstAbove_) [[likely]] {
       return phase;

@@ -30,6 +30,13 @@ bool FillBuffer(WorkingValues& values, const FillInputs& inputs, uint8_t* buffer
 bool FillChannel(WorkingValues& values, const FillInputs& inputs, uint8_t* buffer, int32_t slots,
                  int32_t stride);
 
+// Two tones that differ only in their frequencies, as the left and right channels of
+// interleaved frames, in one pass: each channel's bytes and working values are those that
+// FillChannel gives for it alone. `right` shares the left's counter, which it must hold too.
+// The answer is the left channel's.
+bool FillChannelPair(WorkingValues& left, WorkingValues& right, const FillInputs& inputs,
+                     uint8_t* buffer, int32_t frames);
+
 // The plain definition, sample by sample in extended precision. FillBuffer above must give
 // the same bytes and the same working values; tests hold the two side by side.
 namespace reference {

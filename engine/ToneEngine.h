@@ -17,7 +17,7 @@ class ToneEngine {
   ToneEngine(ToneControls& controls, ToneOutput& output)
       : parameters(values, controls, output),
         toneSwitch(values, controls, output, parameters),
-        wiring(parameters),
+        wiring(parameters, toneSwitch),
         controls_(controls) {
     controls.setEventSink(&wiring);
   }

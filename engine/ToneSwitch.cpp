@@ -50,8 +50,6 @@ void ToneSwitch::OnButtonClick() {
   const int32_t buffers = StrictInteger(controls_.text(Control::Buffers));
   const int32_t bufferSize = StrictInteger(controls_.text(Control::BufferSizeEdit));
   setOutputSettingsEnabled(false);
-  // The device keeps its channel count while it plays: a change between Mono and two channels
-  // is heard from the next start, changes among the two-channel modes from the next apply.
   channels_ = fixedChannels_ != 0 ? fixedChannels_ : channelCount(values_.Channels);
   output_.setStereo(channels_ == 2);
   output_.setFrameRate(values_.SampleRate);
@@ -76,6 +74,16 @@ void ToneSwitch::OnButtonClick() {
   values_.ToneBusy = false;
   controls_.hideScriptDialog();
   setOutputSettingsEnabled(true);
+}
+
+void ToneSwitch::followChannelCount() {
+  if (fixedChannels_ != 0 || restarting_ || !output_.active()) return;
+  if (channelCount(values_.Channels) == channels_) return;
+  // The start reads the settings again, which may come back here.
+  restarting_ = true;
+  OnButtonClick();  // the stop, which flashes nothing
+  OnButtonClick();  // the start, after the stop's notification has been handled
+  restarting_ = false;
 }
 
 void ToneSwitch::AudioOut1Start() {

@@ -21,6 +21,10 @@ class ToneSwitch {
   void AudioOut1Start();  // the output's start notification
   void AudioOut1Stop();   // the output's stop notification
   bool AudioOut1FillBuffer(uint8_t* Buffer, int32_t& Size);
+  // After an apply: a device keeps its channel count while it is open, so a playing tone whose
+  // mode now needs the other count is switched off and on again through the toggle, with a
+  // short gap. Changes among the two-channel modes go on at the next buffer without one.
+  void followChannelCount();
 
   // A file holds the tone, not the device's buffers: once set, a tone that ends hands over
   // only the samples of its period, the buffer that holds its last ones cut short there, even
@@ -57,6 +61,7 @@ class ToneSwitch {
   bool endBuffersAtPeriod_ = false;
   int32_t channels_ = 1;  // of the output started last
   int32_t fixedChannels_ = 0;
+  bool restarting_ = false;
 };
 
 }  // namespace quor

@@ -153,7 +153,7 @@ TEST_F(WindowSuspendedServer, ExitEndsAtOnce) {
   QTest::qWait(300);
   QElapsedTimer clock;
   clock.start();
-  window->findChild<QAction*>("Exit1")->trigger();
+  window->findChild<QAction*>("Exit")->trigger();
   window.reset();
   output.reset();
   platform.reset();

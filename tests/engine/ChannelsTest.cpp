@@ -222,23 +222,38 @@ TEST_F(Channels, BinauralRightFrequencyAtTheBandwidthIsRefused) {
   EXPECT_EQ(output.starts, 1);
 }
 
-TEST_F(Channels, ChangeBetweenMonoAndTwoChannelsWaitsForTheNextStart) {
+// A device keeps its channel count while open: the apply switches a playing tone off and on
+// again on the new count; among two-channel modes the tone plays on.
+TEST_F(Channels, ChangeBetweenMonoAndTwoChannelsRestartsAPlayingTone) {
   engine.toneSwitch.OnButtonClick();
   ASSERT_FALSE(output.stereo);
+  ASSERT_EQ(output.starts, 1);
   controls.userSelect(Control::Channels, static_cast<int>(ChannelMode::Left));
+  EXPECT_EQ(output.stops, 1);
+  EXPECT_EQ(output.starts, 2);
+  EXPECT_TRUE(output.stereo);
+  EXPECT_TRUE(output.active());
+  EXPECT_EQ(engine.toneSwitch.channels(), 2);
   std::vector<uint8_t> buffer(64);
   int32_t size = 64;
   engine.toneSwitch.AudioOut1FillBuffer(buffer.data(), size);
   EXPECT_EQ(size, 64);
-  EXPECT_NE(buffer[2] | buffer[3], 0) << "still one channel: the second sample is the tone's";
-  engine.toneSwitch.OnButtonClick();  // off
-  engine.toneSwitch.OnButtonClick();  // on again, now with two channels
-  EXPECT_TRUE(output.stereo);
-  // Among two-channel modes the next apply switches at once.
+  EXPECT_NE(buffer[4] | buffer[5], 0) << "the tone on the left";
+  EXPECT_EQ(buffer[6] | buffer[7], 0) << "silence on the right";
+  // Among two-channel modes the next apply switches at once, on the same device.
   controls.userSelect(Control::Channels, static_cast<int>(ChannelMode::Right));
+  EXPECT_EQ(output.starts, 2);
   engine.toneSwitch.AudioOut1FillBuffer(buffer.data(), size);
   EXPECT_EQ(buffer[4] | buffer[5], 0);
   EXPECT_NE(buffer[6] | buffer[7], 0);
+  controls.userSelect(Control::Channels, static_cast<int>(ChannelMode::Mono));
+  EXPECT_EQ(output.starts, 3);
+  EXPECT_FALSE(output.stereo);
+  // A stopped tone waits for its start, which opens the count then chosen.
+  engine.toneSwitch.OnButtonClick();
+  controls.userSelect(Control::Channels, static_cast<int>(ChannelMode::Both));
+  EXPECT_EQ(output.starts, 3);
+  EXPECT_FALSE(output.active());
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "SampleFast.h"
 #include "SideBySide.h"
@@ -168,6 +170,59 @@ TEST(FillEquivalence, PhaseSumsThatRoundTwice) {
     WorkingValues v = startedTone(setup, false);
     ASSERT_TRUE(fillsAgree(v, FillInputs{0, true, false, 16}, 16384, 12, &total))
         << "f " << static_cast<double>(f);
+  }
+}
+
+// Two tones filled as a pair: each channel gets the bytes, and each tone the working values,
+// that FillChannel gives it alone. Constant tones and both kinds of sweep at both widths,
+// looping or ending, with pulses; phase sums that round twice; two tones that sweep in
+// different ways.
+TEST(FillEquivalence, ChannelPairsAreEachChannelFilledAlone) {
+  ToneDraw draw(2027);
+  for (Signal signal : {Signal::Constant, Signal::LinearSweep, Signal::LogarithmicSweep}) {
+    for (int32_t bits : {16, 8}) {
+      for (int round = 0; round < 4; ++round) {
+        const int32_t rate = kRates[draw.pick(static_cast<int32_t>(kRates.size()))];
+        const bool sweep = signal != Signal::Constant;
+        ToneSetup setup = draw.tone(rate, signal, rate / 8 + draw.pick(rate / 4));
+        WorkingValues left = startedTone(setup, sweep);
+        setup.frequency = draw.frequency(rate);
+        setup.finalFrequency = draw.frequency(rate);
+        if (round == 3) setup.logarithmic = !setup.logarithmic;
+        WorkingValues right = startedTone(setup, sweep);
+        if (round == 2) {
+          left.Phase = 2.0;
+          left.PhaseIncrement = 0x1p-14 + 0x1p-52 + 0x1p-64;
+          right.Phase = 4.0;
+          right.PhaseIncrement = 0x1p-9 + 0x1p-51 - 0x1p-63;
+        }
+        const FillInputs in{draw.pick(3), draw.coin(), sweep, bits};
+        WorkingValues leftAlone = left;
+        WorkingValues rightAlone = right;
+        const int32_t width = bits == 16 ? 2 : 1;
+        const int32_t frames = 3000;
+        std::vector<uint8_t> pair(static_cast<size_t>(frames * 2 * width));
+        std::vector<uint8_t> alone(pair.size());
+        for (int buffer = 0; buffer < 6; ++buffer) {
+          const bool more = FillChannelPair(left, right, in, pair.data(), frames);
+          const bool moreAlone = FillChannel(leftAlone, in, alone.data(), frames, 2 * width);
+          FillChannel(rightAlone, in, alone.data() + width, frames, 2 * width);
+          const auto where = [&] {
+            return ::testing::Message() << "signal " << static_cast<int>(signal) << " bits " << bits
+                                        << " round " << round << " buffer " << buffer;
+          };
+          ASSERT_EQ(pair, alone) << where();
+          ASSERT_EQ(more, moreAlone) << where();
+          for (const auto& [together, single] :
+               {std::pair{&left, &leftAlone}, std::pair{&right, &rightAlone}}) {
+            ASSERT_EQ(together->Phase, single->Phase) << where();
+            ASSERT_EQ(together->PhaseIncrement, single->PhaseIncrement) << where();
+            ASSERT_EQ(together->SampleCounter, single->SampleCounter) << where();
+            ASSERT_EQ(together->CurrentSample, single->CurrentSample) << where();
+          }
+        }
+      }
+    }
   }
 }
 

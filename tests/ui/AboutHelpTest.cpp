@@ -20,7 +20,7 @@ class AboutHelpTest : public WindowTest {
 };
 
 TEST_F(AboutHelpTest, AboutIsNotModalAndTheMainWindowTakesNoInputUntilOk) {
-  action("About2")->trigger();
+  action("AboutProgram")->trigger();
   TAboutBox& about = window->aboutBox();
   EXPECT_TRUE(about.isVisible());
   EXPECT_FALSE(about.isModal());
@@ -49,13 +49,13 @@ TEST_F(AboutHelpTest, ClosingTheAboutWindowAnyWayGivesTheMainWindowItsInputBack)
 }
 
 TEST_F(AboutHelpTest, MainHelpAndTheQuestionMarkOpenTheirTopics) {
-  action("Help1")->trigger();
+  action("MainHelp")->trigger();
   HelpWindow& help = window->helpWindow();
   EXPECT_TRUE(help.isVisible());
   EXPECT_EQ(help.currentTopic(), 1);
   EXPECT_EQ(help.browser()->documentTitle(), "Quor Generator");
   EXPECT_EQ(help.windowTitle(), "Quor Generator Help: Quor Generator");
-  QTest::mouseClick(child<QPushButton>("Button1"), Qt::LeftButton);
+  QTest::mouseClick(child<QPushButton>("OutputHelpButton"), Qt::LeftButton);
   EXPECT_EQ(help.currentTopic(), 2);
   EXPECT_EQ(help.browser()->documentTitle(), "Output Settings");
   EXPECT_EQ(help.windowTitle(), "Quor Generator Help: Output Settings");
@@ -127,11 +127,9 @@ TEST_F(AboutHelpTest, MenuItemsLeadToTheirHelpTopics) {
   const struct {
     const char* item;
     int topic;
-  } topics[] = {{"File1", 5},      {"LoadSweepSettings1", 5},
-                {"RunScript1", 4}, {"Exit1", 5},
-                {"Recall1", 1},    {"OnOff1", 1},
-                {"About1", 1},     {"Help1", 1},
-                {"About2", 3}};
+  } topics[] = {{"FileMenu", 5}, {"LoadToneSettings", 5}, {"RunScript", 4},
+                {"Exit", 5},     {"ToolsMenu", 1},        {"OnOff", 1},
+                {"HelpMenu", 1}, {"MainHelp", 1},         {"AboutProgram", 3}};
   for (const auto& t : topics) EXPECT_EQ(window->helpTopicOf(action(t.item)), t.topic) << t.item;
   EXPECT_EQ(window->helpTopicOf(nullptr), 1);
 }
@@ -147,9 +145,9 @@ TEST_F(AboutHelpTest, F1OnAHighlightedMenuItemOpensItsTopic) {
     EXPECT_FALSE(open->isVisible()) << menu;
     return window->helpWindow().currentTopic();
   };
-  EXPECT_EQ(pressF1On("File1", "RunScript1"), 4);
+  EXPECT_EQ(pressF1On("FileMenu", "RunScript"), 4);
   // In the menu of Main Help itself, whose shortcut F1 is, the highlighted item's still.
-  EXPECT_EQ(pressF1On("About1", "About2"), 3);
+  EXPECT_EQ(pressF1On("HelpMenu", "AboutProgram"), 3);
 }
 
 TEST_F(AboutHelpTest, F1OnAMenuTitleChosenWithAltOpensThatMenusTopic) {
@@ -159,7 +157,7 @@ TEST_F(AboutHelpTest, F1OnAMenuTitleChosenWithAltOpensThatMenusTopic) {
   // Alt alone puts the menu bar into keyboard navigation, on its first title, File.
   QTest::keyClick(field("fEdit"), Qt::Key_Alt);
   QMenuBar* bar = window->menuBar();
-  ASSERT_EQ(bar->activeAction(), child<QMenu>("File1")->menuAction());
+  ASSERT_EQ(bar->activeAction(), child<QMenu>("FileMenu")->menuAction());
   QTest::keyClick(bar, Qt::Key_F1);
   EXPECT_EQ(window->helpWindow().currentTopic(), 5);
 }

@@ -79,9 +79,9 @@ TEST_F(ChannelsWindowTest, PresetsKeepTheChannelsThroughASavedFile) {
   const QString file = QDir(folder.path()).filePath("ears.qvp");
   choose(5);
   typeBeat("4,5");
-  window->findChild<QAction*>("Store2")->trigger();
+  window->findChild<QAction*>("StorePreset2")->trigger();
   choose(2);
-  window->findChild<QAction*>("Store3")->trigger();
+  window->findChild<QAction*>("StorePreset3")->trigger();
   dialogs.chosen = file;
   QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
   ASSERT_EQ(presenter.errors, std::vector<std::string>{});
@@ -91,11 +91,11 @@ TEST_F(ChannelsWindowTest, PresetsKeepTheChannelsThroughASavedFile) {
   window.reset();
   window = createProgramWindows(restarted);
   showWindow();
-  QTest::mouseClick(child<QPushButton>("Mem2"), Qt::LeftButton);
+  QTest::mouseClick(child<QPushButton>("PresetButton2"), Qt::LeftButton);
   EXPECT_EQ(channels()->currentText(), "Binaural");
   EXPECT_EQ(field("Beat")->text(), "4,5");
   EXPECT_TRUE(field("Beat")->isEnabled());
-  QTest::mouseClick(child<QPushButton>("Mem1"), Qt::LeftButton);
+  QTest::mouseClick(child<QPushButton>("PresetButton1"), Qt::LeftButton);
   EXPECT_EQ(channels()->currentText(), "Mono");
   EXPECT_FALSE(field("Beat")->isEnabled());
 }

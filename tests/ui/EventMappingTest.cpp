@@ -68,9 +68,12 @@ TEST_F(EventMappingTest, ASpinStepRewritesTheTextAndRaisesChange) {
     const char* spin;
     Control field;
     const char* after;
-  } spins[] = {{"UpDown2", Control::fEdit, "1100"},          {"UpDown6", Control::fInit, "200"},
-               {"UpDown7", Control::fFinal, "10100"},        {"UpDown1", Control::Amplitude, "100"},
-               {"UpDown5", Control::Duration, "4"},          {"PulsesUpDown", Control::Pulses, "1"},
+  } spins[] = {{"FrequencyUpDown", Control::fEdit, "1100"},
+               {"InitialFrequencyUpDown", Control::fInit, "200"},
+               {"FinalFrequencyUpDown", Control::fFinal, "10100"},
+               {"AmplitudeUpDown", Control::Amplitude, "100"},
+               {"DurationUpDown", Control::Duration, "4"},
+               {"PulsesUpDown", Control::Pulses, "1"},
                {"DutyCycleUpDown", Control::DutyCycle, "60"}};
   for (const auto& s : spins) {
     sink.events.clear();
@@ -83,7 +86,7 @@ TEST_F(EventMappingTest, ASpinStepRewritesTheTextAndRaisesChange) {
 }
 
 TEST_F(EventMappingTest, ClickingTheSpinArrowsSteps) {
-  auto* spin = child<UpDown>("UpDown5");
+  auto* spin = child<UpDown>("DurationUpDown");
   auto arrows = spin->findChildren<QToolButton*>();
   ASSERT_EQ(arrows.size(), 2);
   for (QToolButton* arrow : arrows) {
@@ -166,7 +169,7 @@ TEST_F(EventMappingTest, APageSetByCodeRaisesNothing) {
 }
 
 TEST_F(EventMappingTest, AClickOnThePulsedGroupRaisesItsClick) {
-  auto* group = child<QGroupBox>("GroupBox3");
+  auto* group = child<QGroupBox>("PulsedGroup");
   QTest::mouseClick(group, Qt::LeftButton, {}, QPoint(90, 60));
   EXPECT_EQ(sink.count(Control::PulsedGroup, ControlEvent::Click), 1);
 }

@@ -19,7 +19,7 @@ class FrequencySliderTest : public WindowTest {
 
   TfrmFrequencySlider& slider() const { return *window->frmFrequencySlider(); }
   QSlider* track() const { return slider().freqSlider(); }
-  QAction* item() const { return child<QAction>("FreqSlider1"); }
+  QAction* item() const { return child<QAction>("ShowFrequencySlider"); }
   QString fEdit() const { return field("fEdit")->text(); }
 
   void pressCtrlF() {
@@ -143,7 +143,7 @@ TEST_F(FrequencySliderTest, DraggingWritesTheFrequencyUnderTheThumbWhileTheWindo
   // Positions set from the main window never write back, whichever window is active.
   type("fEdit", "");
   field("fEdit")->setText("440.5");
-  child<QPushButton>("Mem1")->setFocus(Qt::MouseFocusReason);
+  child<QPushButton>("PresetButton1")->setFocus(Qt::MouseFocusReason);
   EXPECT_EQ(slider().position(), 2343);
   EXPECT_EQ(fEdit(), "440.5");
   activate(&slider());

@@ -29,7 +29,7 @@ TEST_F(HandlersTest, AClearedFrequencyStaysEmptyUntilItIsLeft) {
   field("fEdit")->selectAll();
   QTest::keyClick(field("fEdit"), Qt::Key_Delete);
   EXPECT_EQ(field("fEdit")->text(), "");
-  child<QPushButton>("Mem1")->setFocus(Qt::MouseFocusReason);
+  child<QPushButton>("PresetButton1")->setFocus(Qt::MouseFocusReason);
   EXPECT_EQ(field("fEdit")->text(), "1000");
 }
 
@@ -47,13 +47,13 @@ TEST_F(HandlersTest, DecimalCommaAndPointAreBothTyped) {
   type("fEdit", "12,5");
   EXPECT_EQ(field("fEdit")->text(), "12,5");
   type("fEdit", "");
-  child<QPushButton>("Mem1")->setFocus(Qt::MouseFocusReason);
+  child<QPushButton>("PresetButton1")->setFocus(Qt::MouseFocusReason);
   EXPECT_FLOAT_EQ(window->engine().values.NormInitFreq,
                   12.5f / static_cast<float>(window->engine().values.SampleRate));
 }
 
 TEST_F(HandlersTest, TheFrequencySpinStopsAt22050AndStepsBy100) {
-  auto* spin = child<UpDown>("UpDown2");
+  auto* spin = child<UpDown>("FrequencyUpDown");
   window->setText(Control::fEdit, "21980");
   spin->stepUp();
   EXPECT_EQ(field("fEdit")->text(), "22050");
@@ -66,7 +66,7 @@ TEST_F(HandlersTest, TheFrequencySpinStopsAt22050AndStepsBy100) {
 TEST_F(HandlersTest, AFrequencyTypedBeyondTheSpinRangeStaysAsTyped) {
   field("fEdit")->clear();
   type("fEdit", "30000");
-  child<QPushButton>("Mem1")->setFocus(Qt::MouseFocusReason);
+  child<QPushButton>("PresetButton1")->setFocus(Qt::MouseFocusReason);
   EXPECT_EQ(field("fEdit")->text(), "30000");
 }
 
@@ -105,7 +105,7 @@ TEST_F(HandlersTest, CtrlXCutsInATextFieldAndExitsElsewhereAsCtrlQDoesEverywhere
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "1000");
   EXPECT_TRUE(window->isVisible());
 
-  window->findChild<QAction*>("Rename")->trigger();  // the name edit of preset 1
+  window->findChild<QAction*>("RenamePreset1")->trigger();  // the name edit of preset 1
   field("Mem1Edit")->selectAll();
   ctrl(Qt::Key_X);
   EXPECT_EQ(field("Mem1Edit")->text(), "");
@@ -160,7 +160,7 @@ TEST_F(HandlersTest, AFieldsErrorIsReportedOnceWhenItIsLeftNotWhileTyping) {
   type("Amplitude", ".5");
   EXPECT_TRUE(presenter.errors.empty());
   EXPECT_EQ(field("Amplitude")->text(), "50.5");
-  child<QPushButton>("Mem1")->setFocus(Qt::MouseFocusReason);
+  child<QPushButton>("PresetButton1")->setFocus(Qt::MouseFocusReason);
   ASSERT_EQ(presenter.errors.size(), 1u);
   EXPECT_EQ(presenter.errors[0], "'50.5' is not a valid integer value.");
   EXPECT_EQ(field("Amplitude")->text(), "50");
@@ -168,7 +168,7 @@ TEST_F(HandlersTest, AFieldsErrorIsReportedOnceWhenItIsLeftNotWhileTyping) {
   // A typed mistake put right before the field is left is not reported at all.
   type("Amplitude", ".");
   QTest::keyClick(field("Amplitude"), Qt::Key_Backspace);
-  child<QPushButton>("Mem1")->setFocus(Qt::MouseFocusReason);
+  child<QPushButton>("PresetButton1")->setFocus(Qt::MouseFocusReason);
   EXPECT_EQ(presenter.errors.size(), 1u);
 }
 
@@ -184,7 +184,7 @@ TEST_F(HandlersTest, AFieldsErrorIsReportedOnceWhenTheToneIsStartedFromIt) {
   EXPECT_EQ(output.starts, 0);
   QTest::keyClick(field("Amplitude"), Qt::Key_Return);
   EXPECT_EQ(output.starts, 1);
-  child<QPushButton>("Mem1")->setFocus(Qt::MouseFocusReason);
+  child<QPushButton>("PresetButton1")->setFocus(Qt::MouseFocusReason);
   EXPECT_EQ(presenter.errors.size(), 1u);
 }
 
@@ -239,7 +239,7 @@ TEST_F(HandlersTest, SignalTypeChangingAlwaysAllowsTheChange) {
 TEST_F(HandlersTest, ExitClosesTheWindowAndStopsTheTone) {
   window->engine().toneSwitch.OnButtonClick();
   ASSERT_TRUE(output.active());
-  window->findChild<QAction*>("Exit1")->trigger();
+  window->findChild<QAction*>("Exit")->trigger();
   EXPECT_FALSE(window->isVisible());
   EXPECT_FALSE(output.active());
 }

@@ -88,7 +88,7 @@ TEST_F(KeptSettingsTest, CloseAndReopenKeepsTheNineAndNothingElse) {
 TEST_F(KeptSettingsTest, AStoredSliderCheckComesBackWithTheSliderWindowHidden) {
   window->setMenuChecked(MenuOption::ShowFrequencySlider, true);
   restart();
-  QAction* item = window->findChild<QAction*>("FreqSlider1");
+  QAction* item = window->findChild<QAction*>("ShowFrequencySlider");
   TfrmFrequencySlider& slider = *window->frmFrequencySlider();
   EXPECT_TRUE(item->isChecked());
   EXPECT_FALSE(slider.isVisible());

@@ -46,16 +46,16 @@ TEST_F(LayoutTest, ControlsHaveTheirPlacesTextsAndHints) {
     const char* hint;
   } controls[] = {
       {"OnButton", {534, 32, 75, 24}, "ON/OFF", "ON/OFF Switch"},
-      {"Button1", {530, 87, 18, 17}, "?", ""},
+      {"OutputHelpButton", {530, 87, 18, 17}, "?", ""},
       {"btnFlash", {376, 511, 60, 20}, "btnFlash", ""},
-      {"Mem1", {24, 19, 90, 25}, "Memory 1", nullptr},
-      {"Mem2", {123, 19, 90, 25}, "Memory 2", nullptr},
-      {"Memory3", {226, 19, 90, 25}, "Memory 3", nullptr},
-      {"Memory4", {326, 19, 90, 25}, "Memory 4", nullptr},
-      {"GroupBox1", {16, 8, 445, 58}, " Presets ", ""},
-      {"GroupBox4", {8, 87, 282, 266}, " Signal Parameters ", ""},
-      {"GroupBox3", {296, 88, 126, 127}, "        Pulsed Signal", ""},
-      {"GroupBox2", {428, 88, 213, 257}, "Output Settings", "Settings for slow/fast computers."},
+      {"PresetButton1", {24, 19, 90, 25}, "Memory 1", nullptr},
+      {"PresetButton2", {123, 19, 90, 25}, "Memory 2", nullptr},
+      {"PresetButton3", {226, 19, 90, 25}, "Memory 3", nullptr},
+      {"PresetButton4", {326, 19, 90, 25}, "Memory 4", nullptr},
+      {"PresetsGroup", {16, 8, 445, 58}, " Presets ", ""},
+      {"SignalGroup", {8, 87, 282, 266}, " Signal Parameters ", ""},
+      {"PulsedGroup", {296, 88, 126, 127}, "        Pulsed Signal", ""},
+      {"OutputGroup", {428, 88, 213, 257}, "Output Settings", "Settings for slow/fast computers."},
       {"SignalType", {7, 16, 260, 110}, nullptr, ""},
       // 4 pixels right of where it was designed: the caption "Frequency:" needs them.
       {"fEdit", {60, 24, 61, 24}, "1000", "Set the Signal Frequency here"},
@@ -103,7 +103,7 @@ TEST_F(LayoutTest, ControlsHaveTheirPlacesTextsAndHints) {
        nullptr,
        "Increase this value if you have problems getting a smooth tone output. Decrease for "
        "faster parameter changes."},
-      {"Image1", {121, 192, 42, 40}, nullptr, ""},
+      {"ProgramImage", {121, 192, 42, 40}, nullptr, ""},
   };
   for (const auto& c : controls) {
     QWidget* w = child<QWidget>(c.name);
@@ -122,7 +122,7 @@ TEST_F(LayoutTest, ControlsHaveTheirPlacesTextsAndHints) {
   EXPECT_EQ(child<QPushButton>("OnButton")->cursor().shape(), Qt::PointingHandCursor);
   EXPECT_TRUE(child<QPushButton>("OnButton")->isDefault());
   // The pulsed check box sits in its group's caption line; the other check boxes start as laid out.
-  EXPECT_EQ(child<QCheckBox>("PulsedOn")->parent()->objectName(), "GroupBox3");
+  EXPECT_EQ(child<QCheckBox>("PulsedOn")->parent()->objectName(), "PulsedGroup");
   EXPECT_TRUE(child<QCheckBox>("chkLoop")->isChecked());
   EXPECT_TRUE(child<QCheckBox>("Logarithmic")->isChecked());
   EXPECT_FALSE(child<QCheckBox>("PulsedOn")->isChecked());
@@ -144,9 +144,12 @@ TEST_F(LayoutTest, SpinsHaveTheirRangesStepsAndStartPositions) {
   const struct {
     const char* name;
     int minimum, maximum, step, position;
-  } spins[] = {{"UpDown2", 1, 22050, 100, 1000},   {"UpDown6", 1, 22050, 100, 100},
-               {"UpDown7", 1, 22050, 100, 10000},  {"UpDown1", 0, 100, 1, 100},
-               {"UpDown5", 1, 120, 1, 3},          {"PulsesUpDown", 0, 120, 1, 0},
+  } spins[] = {{"FrequencyUpDown", 1, 22050, 100, 1000},
+               {"InitialFrequencyUpDown", 1, 22050, 100, 100},
+               {"FinalFrequencyUpDown", 1, 22050, 100, 10000},
+               {"AmplitudeUpDown", 0, 100, 1, 100},
+               {"DurationUpDown", 1, 120, 1, 3},
+               {"PulsesUpDown", 0, 120, 1, 0},
                {"DutyCycleUpDown", 1, 100, 10, 50}};
   for (const auto& s : spins) {
     const UpDown::Range& r = child<UpDown>(s.name)->range();
@@ -155,8 +158,9 @@ TEST_F(LayoutTest, SpinsHaveTheirRangesStepsAndStartPositions) {
     EXPECT_EQ(r.step, s.step) << s.name;
     EXPECT_EQ(r.position, s.position) << s.name;
   }
-  EXPECT_EQ(child<UpDown>("UpDown1")->toolTip(), "Change the Amplitude by 1dB");
-  EXPECT_EQ(child<UpDown>("UpDown5")->toolTip(), "Change the Tone Duration in 1 Second Steps");
+  EXPECT_EQ(child<UpDown>("AmplitudeUpDown")->toolTip(), "Change the Amplitude by 1dB");
+  EXPECT_EQ(child<UpDown>("DurationUpDown")->toolTip(),
+            "Change the Tone Duration in 1 Second Steps");
   EXPECT_FALSE(child<UpDown>("PulsesUpDown")->isEnabled());
   EXPECT_FALSE(child<QLineEdit>("Pulses")->isEnabled());
 }
@@ -186,17 +190,17 @@ TEST_F(LayoutTest, TheMenuHasItsCaptionsShortcutsAndCheckItems) {
     bool enabled;
     bool checkable;
   } items[] = {
-      {"LoadSweepSettings1", "&Load Tone Settings", QKeySequence("Ctrl+L"), true, false},
-      {"SaveSweepSettingsAs1", "&Save Tone Settings As...", QKeySequence("Ctrl+S"), true, false},
-      {"RunScript1", "&Run Tone Script", QKeySequence("Ctrl+R"), true, false},
-      {"OpenScriptEditor1", "Open Script &Editor", QKeySequence("Ctrl+E"), true, false},
-      {"Exit1", "&Exit", QKeySequence("Ctrl+X"), true, false},
-      {"FreqSlider1", "Show &Frequency Slider", QKeySequence("Ctrl+F"), true, true},
+      {"LoadToneSettings", "&Load Tone Settings", QKeySequence("Ctrl+L"), true, false},
+      {"SaveToneSettingsAs", "&Save Tone Settings As...", QKeySequence("Ctrl+S"), true, false},
+      {"RunScript", "&Run Tone Script", QKeySequence("Ctrl+R"), true, false},
+      {"OpenScriptEditor", "Open Script &Editor", QKeySequence("Ctrl+E"), true, false},
+      {"Exit", "&Exit", QKeySequence("Ctrl+X"), true, false},
+      {"ShowFrequencySlider", "Show &Frequency Slider", QKeySequence("Ctrl+F"), true, true},
       {"DisableScreensaver", "Disable Screensaver when active", {}, true, true},
-      {"Flashscreenwhenfinished1", "Flash screen when finished", {}, true, true},
-      {"OnOff1", "On/Off", QKeySequence("F5"), true, false},
-      {"Help1", "&Main Help", QKeySequence("F1"), true, false},
-      {"About2", "&About this program...", {}, true, false},
+      {"FlashScreenWhenFinished", "Flash screen when finished", {}, true, true},
+      {"OnOff", "On/Off", QKeySequence("F5"), true, false},
+      {"MainHelp", "&Main Help", QKeySequence("F1"), true, false},
+      {"AboutProgram", "&About this program...", {}, true, false},
   };
   for (const auto& i : items) {
     auto* action = window->findChild<QAction*>(i.name);
@@ -216,7 +220,7 @@ TEST_F(LayoutTest, EachCheckItemInvertsOnlyItsOwnMarkWhenChosen) {
     const char* name;
     MenuOption option, other;
   } items[] = {
-      {"Flashscreenwhenfinished1", MenuOption::FlashScreenWhenFinished,
+      {"FlashScreenWhenFinished", MenuOption::FlashScreenWhenFinished,
        MenuOption::DisableScreensaver},
       {"DisableScreensaver", MenuOption::DisableScreensaver, MenuOption::FlashScreenWhenFinished},
   };
@@ -299,7 +303,7 @@ TEST_F(LayoutTest, FirstSizesFitTheScreensAvailableArea) {
       << available.width() << "x" << available.height();
   EXPECT_TRUE(child<QPushButton>("OnButton")->visibleRegion().boundingRect().width() > 0);
 
-  window->findChild<QAction*>("FreqSlider1")->trigger();
+  window->findChild<QAction*>("ShowFrequencySlider")->trigger();
   TfrmFrequencySlider* slider = window->frmFrequencySlider();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(slider));
   EXPECT_TRUE(available.contains(slider->frameGeometry()))

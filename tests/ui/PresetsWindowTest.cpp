@@ -12,7 +12,8 @@ class PresetsWindowTest : public WindowTest {
   PresetsWindowTest() { showWindow(); }
 
   QPushButton* button(int slot) const {
-    static const char* const kNames[] = {"Mem1", "Mem2", "Memory3", "Memory4"};
+    static const char* const kNames[] = {"PresetButton1", "PresetButton2", "PresetButton3",
+                                         "PresetButton4"};
     return child<QPushButton>(kNames[slot - 1]);
   }
   QLineEdit* nameEdit(int slot) const {
@@ -22,14 +23,14 @@ class PresetsWindowTest : public WindowTest {
 };
 
 TEST_F(PresetsWindowTest, EachButtonHasItsPopupWithStoreAndRename) {
-  const char* menus[] = {"PopupMenu1", "PopupMenu2", "PopupMenu3", "PopupMenu4"};
+  const char* menus[] = {"PresetMenu1", "PresetMenu2", "PresetMenu3", "PresetMenu4"};
   for (const char* name : menus) {
     QMenu* menu = child<QMenu>(name);
     ASSERT_EQ(menu->actions().size(), 2) << name;
     EXPECT_EQ(menu->actions()[0]->text(), "Store");
     EXPECT_EQ(menu->actions()[1]->text(), "Rename");
   }
-  EXPECT_EQ(window->findChild<QAction*>("Store")->toolTip(),
+  EXPECT_EQ(window->findChild<QAction*>("StorePreset1")->toolTip(),
             "Store settings in this memory position");
   for (int slot = 1; slot <= 4; ++slot) {
     EXPECT_EQ(button(slot)->text(), QString("Memory %1").arg(slot));
@@ -42,7 +43,7 @@ TEST_F(PresetsWindowTest, StoreChangeRecallShowsTheStoredSettingsAgain) {
   window->setText(Control::fEdit, "250");
   window->setChecked(Control::chkLoop, false);
   window->setItemIndex(Control::WaveForm, 1);
-  menuItem("Store3");
+  menuItem("StorePreset3");
   window->setText(Control::fEdit, "4000");
   window->setChecked(Control::chkLoop, true);
   window->setItemIndex(Control::WaveForm, 2);
@@ -54,7 +55,7 @@ TEST_F(PresetsWindowTest, StoreChangeRecallShowsTheStoredSettingsAgain) {
 }
 
 TEST_F(PresetsWindowTest, RenameOpensABorderlessEditOnTheButtonsFace) {
-  menuItem("Rename1");  // slot 2
+  menuItem("RenamePreset2");  // slot 2
   QLineEdit* edit = nameEdit(2);
   EXPECT_TRUE(edit->isVisible());
   EXPECT_TRUE(edit->isEnabled());
@@ -67,7 +68,7 @@ TEST_F(PresetsWindowTest, RenameOpensABorderlessEditOnTheButtonsFace) {
 
 TEST_F(PresetsWindowTest, EnterCommitsTheNameThenTheNextEnterPressesOnOff) {
   window->setText(Control::fEdit, "777");  // unsaved: a recall would lose it
-  menuItem("Rename");                      // slot 1
+  menuItem("RenamePreset1");               // slot 1
   nameEdit(1)->selectAll();
   QTest::keyClicks(nameEdit(1), "Bass");
   // Keys as the window receives them, delivered to whichever control has the focus.
@@ -83,7 +84,7 @@ TEST_F(PresetsWindowTest, EnterCommitsTheNameThenTheNextEnterPressesOnOff) {
 }
 
 TEST_F(PresetsWindowTest, EscapeLeavesTheEditOpenWithItsText) {
-  menuItem("Rename3");  // slot 4
+  menuItem("RenamePreset4");  // slot 4
   QTest::keyClicks(nameEdit(4), " X");
   QTest::keyClick(nameEdit(4), Qt::Key_Escape);
   EXPECT_TRUE(nameEdit(4)->isVisible());
@@ -92,7 +93,7 @@ TEST_F(PresetsWindowTest, EscapeLeavesTheEditOpenWithItsText) {
 }
 
 TEST_F(PresetsWindowTest, ClickingAnotherControlCommitsThenThatControlActs) {
-  menuItem("Rename2");  // slot 3
+  menuItem("RenamePreset3");  // slot 3
   nameEdit(3)->selectAll();
   QTest::keyClicks(nameEdit(3), "Room");
   QCheckBox* loop = child<QCheckBox>("chkLoop");
@@ -104,9 +105,9 @@ TEST_F(PresetsWindowTest, ClickingAnotherControlCommitsThenThatControlActs) {
 }
 
 TEST_F(PresetsWindowTest, RenamingAgainPutsTheCaptionBack) {
-  menuItem("Rename");
+  menuItem("RenamePreset1");
   QTest::keyClicks(nameEdit(1), "lost");
-  menuItem("Rename");
+  menuItem("RenamePreset1");
   EXPECT_EQ(nameEdit(1)->text(), "Memory 1");
 }
 
@@ -117,7 +118,7 @@ TEST_F(PresetsWindowTest, RenameChosenByARightClickOnTheSameButtonPutsTheCaption
   const auto rightClickAndChoose = [this](const char* itemName) {
     const QPoint besideTheEdit = button(1)->mapTo(window.get(), QPoint(2, 2));
     QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, besideTheEdit);
-    QMenu* menu = child<QMenu>("PopupMenu1");
+    QMenu* menu = child<QMenu>("PresetMenu1");
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
     if (itemName == nullptr) {
       QTest::keyClick(menu, Qt::Key_Escape);
@@ -127,9 +128,9 @@ TEST_F(PresetsWindowTest, RenameChosenByARightClickOnTheSameButtonPutsTheCaption
     QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {},
                       menu->actionGeometry(item).center());
   };
-  menuItem("Rename");
+  menuItem("RenamePreset1");
   QTest::keyClicks(nameEdit(1), "lost");
-  rightClickAndChoose("Rename");
+  rightClickAndChoose("RenamePreset1");
   EXPECT_EQ(nameEdit(1)->text(), "Memory 1");
   EXPECT_TRUE(nameEdit(1)->isVisible());
   EXPECT_TRUE(nameEdit(1)->hasFocus());
@@ -145,7 +146,7 @@ TEST_F(PresetsWindowTest, RenameChosenByARightClickOnTheSameButtonPutsTheCaption
 }
 
 TEST_F(PresetsWindowTest, AnEmptyNameLeavesTheButtonWithoutCaption) {
-  menuItem("Rename");
+  menuItem("RenamePreset1");
   nameEdit(1)->clear();
   QTest::keyClick(nameEdit(1), Qt::Key_Enter);
   EXPECT_EQ(button(1)->text(), "");
@@ -153,11 +154,11 @@ TEST_F(PresetsWindowTest, AnEmptyNameLeavesTheButtonWithoutCaption) {
 }
 
 TEST_F(PresetsWindowTest, StoringKeepsTheGivenName) {
-  menuItem("Rename");
+  menuItem("RenamePreset1");
   nameEdit(1)->setText("Mine");
   QTest::keyClick(nameEdit(1), Qt::Key_Return);
   window->setText(Control::Duration, "8");
-  menuItem("Store");
+  menuItem("StorePreset1");
   EXPECT_EQ(button(1)->text(), "Mine");
   EXPECT_EQ(memorySlot(window->presets().memories, 1).Duration, "8");
 }

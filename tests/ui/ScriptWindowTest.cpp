@@ -40,11 +40,11 @@ TEST_F(ScriptWindowTest, TheDialogShowsTheRunWhileTheMainWindowTakesNoInput) {
 // controls keep their look; its message boxes and the slider window stay usable. Hiding the dialog
 // gives the main window its input back at once, before the run has taken its end steps.
 TEST_F(ScriptWindowTest, TheMainWindowIgnoresInputDuringARunUntilTheDialogHides) {
-  window->findChild<QAction*>("FreqSlider1")->trigger();
+  window->findChild<QAction*>("ShowFrequencySlider")->trigger();
   QSlider* track = window->frmFrequencySlider()->freqSlider();
   QLineEdit* frequency = window->findChild<QLineEdit*>("fEdit");
   QPushButton* onButton = window->findChild<QPushButton*>("OnButton");
-  QMenu* fileMenu = window->findChild<QMenu*>("File1");
+  QMenu* fileMenu = window->findChild<QMenu*>("FileMenu");
   when(at("Line 1: tone"), [&] {
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -264,7 +264,7 @@ TEST_F(ScriptWindowTest, RunToneScriptStopsTheToneAndAsksForAScript) {
   EXPECT_EQ(status(), "");
 
   dialogs.chosen = QString::fromStdString(script("tone 440 1 0 50 100\nend\n", "chosen.qvs"));
-  window->findChild<QAction*>("RunScript1")->trigger();
+  window->findChild<QAction*>("RunScript")->trigger();
   EXPECT_EQ(frmScript().windowTitle(), dialogs.chosen);
   EXPECT_EQ(status(), "Line 2: end");
   EXPECT_TRUE(window->takesInput());
@@ -272,7 +272,7 @@ TEST_F(ScriptWindowTest, RunToneScriptStopsTheToneAndAsksForAScript) {
 
 TEST_F(ScriptWindowTest, AScriptThatCannotBeReadEndsWithItsError) {
   dialogs.chosen = folder.filePath("missing.qvs");
-  window->findChild<QAction*>("RunScript1")->trigger();
+  window->findChild<QAction*>("RunScript")->trigger();
   EXPECT_EQ(presenter.messages, std::vector<std::string>{"The specified file was not found"});
   EXPECT_FALSE(frmScript().isVisible());
   EXPECT_TRUE(window->takesInput());

@@ -178,5 +178,63 @@ TEST_F(SimulatedDeviceTest, AToneThatEndsByItselfFlashesWhenAsked) {
   EXPECT_EQ(flashes, 1);
 }
 
+// A device keeps its channel count while open: a choice between one and two channels while a
+// tone plays switches it off and on again through the toggle, at once; among two channels the
+// device plays on.
+TEST_F(SimulatedDeviceTest, AChangeOfTheChannelCountWhileATonePlaysReopensTheDevice) {
+  create({"Speakers"});
+  window->setMenuChecked(MenuOption::FlashScreenWhenFinished, true);
+  const auto mark = [this] { return window->findChild<QLabel*>("ChannelMark")->text(); };
+  pressF5();
+  deliver();
+  ASSERT_EQ(platform.lastFormat().channels, 1u);
+  ASSERT_EQ(mark(), "Mono");
+
+  auto* channels = window->findChild<QComboBox*>("Channels");
+  channels->setFocus();
+  QTest::keyClick(channels, Qt::Key_Down);  // Left
+  deliver();
+  EXPECT_EQ(platform.openCount(), 2);
+  EXPECT_EQ(platform.lastFormat().channels, 2u);
+  EXPECT_TRUE(output.active());
+  EXPECT_EQ(led(), QColor(0, 255, 0));
+  EXPECT_TRUE(window->engine().values.ToneBusy);
+  EXPECT_TRUE(noneEnabled());
+  EXPECT_EQ(mark(), "L");
+  EXPECT_EQ(flashes, 0);  // the tone did not end
+  EXPECT_TRUE(presenter.messages.empty());
+  platform.advance(2000);
+  deliver();
+  const std::vector<uint8_t>& played = platform.played();
+  ASSERT_EQ(played.size(), 2000u * 4);
+  bool leftSounds = false;
+  bool rightSilent = true;
+  for (size_t at = 0; at < played.size(); at += 4) {
+    leftSounds = leftSounds || played[at] != 0 || played[at + 1] != 0;
+    rightSilent = rightSilent && played[at + 2] == 0 && played[at + 3] == 0;
+  }
+  EXPECT_TRUE(leftSounds);
+  EXPECT_TRUE(rightSilent);
+
+  QTest::keyClick(channels, Qt::Key_Down);  // Right
+  deliver();
+  EXPECT_EQ(platform.openCount(), 2);
+  EXPECT_EQ(mark(), "R");
+
+  QTest::keyClick(channels, Qt::Key_Home);  // Mono
+  deliver();
+  EXPECT_EQ(platform.openCount(), 3);
+  EXPECT_EQ(platform.lastFormat().channels, 1u);
+  EXPECT_EQ(led(), QColor(0, 255, 0));
+  EXPECT_EQ(mark(), "Mono");
+
+  pressF5();
+  deliver();
+  EXPECT_FALSE(output.active());
+  EXPECT_EQ(led(), QColor(255, 0, 0));
+  EXPECT_TRUE(listsEnabled());
+  EXPECT_EQ(flashes, 0);
+}
+
 }  // namespace
 }  // namespace quor::testing

@@ -45,7 +45,7 @@ class ToneSettingsFileWindowTest : public WindowTest {
 
   QStringList captions() const {
     QStringList texts;
-    for (const char* name : {"Mem1", "Mem2", "Memory3", "Memory4"}) {
+    for (const char* name : {"PresetButton1", "PresetButton2", "PresetButton3", "PresetButton4"}) {
       texts << child<QPushButton>(name)->text();
     }
     return texts;
@@ -65,8 +65,8 @@ class ToneSettingsFileWindowTest : public WindowTest {
 
 TEST_F(ToneSettingsFileWindowTest, SavedPresetsComeBackFromTheCommandLine) {
   window->setText(Control::fEdit, "440");
-  window->findChild<QAction*>("Store2")->trigger();
-  window->findChild<QAction*>("Rename1")->trigger();
+  window->findChild<QAction*>("StorePreset2")->trigger();
+  window->findChild<QAction*>("RenamePreset2")->trigger();
   QLineEdit* nameEdit = field("Mem2Edit");
   nameEdit->selectAll();
   QTest::keyClicks(nameEdit, "A440");
@@ -81,7 +81,7 @@ TEST_F(ToneSettingsFileWindowTest, SavedPresetsComeBackFromTheCommandLine) {
   restartWith({path("mine.qvp").toStdString()});
   EXPECT_EQ(captions(), (QStringList{"Memory 1", "A440", "Memory 3", "Memory 4"}));
   EXPECT_EQ(field("fEdit")->text(), "1000");  // loading recalls nothing
-  QTest::mouseClick(child<QPushButton>("Mem2"), Qt::LeftButton);
+  QTest::mouseClick(child<QPushButton>("PresetButton2"), Qt::LeftButton);
   EXPECT_EQ(field("fEdit")->text(), "440");
 }
 
@@ -94,7 +94,7 @@ TEST_F(ToneSettingsFileWindowTest, LoadingReplacesThePresetsAndTheirCaptionsOnly
   EXPECT_EQ(presenter.errors, std::vector<std::string>{});
   EXPECT_EQ(captions(), (QStringList{"Bass", "Treble", "Three", "Four"}));
   EXPECT_EQ(field("fEdit")->text(), "777");
-  QTest::mouseClick(child<QPushButton>("Mem1"), Qt::LeftButton);
+  QTest::mouseClick(child<QPushButton>("PresetButton1"), Qt::LeftButton);
   EXPECT_EQ(window->activePage(), SignalPage::Sweep);
   EXPECT_EQ(field("fInit")->text(), "20");
   EXPECT_EQ(window->itemIndex(Control::WaveForm), 1);

@@ -15,7 +15,7 @@ namespace quor {
 void TfrmGenerator::buildChannelsGroup(QWidget* parent) {
   // Below the pulsed group, down to the bottom of the signal parameters.
   auto* group = new QGroupBox(" Channels ", parent);
-  group->setObjectName("GroupBox5");
+  group->setObjectName("ChannelsGroup");
   group->setGeometry(296, 221, 126, 132);
 
   QComboBox* list = addList(group, Control::Channels, "Channels", {8, 20, 110, 24},

@@ -122,7 +122,7 @@ void TfrmGenerator::buildWindow() {
 
   // Sits on the top edge of the output settings group, above it.
   auto* help = new QPushButton("?", client);
-  help->setObjectName("Button1");
+  help->setObjectName("OutputHelpButton");
   help->setGeometry(530, 87, 18, 17);
   help->setAutoDefault(true);  // Enter on the focused button presses it, as on the presets
   help->raise();
@@ -143,17 +143,12 @@ void TfrmGenerator::buildWindow() {
 }
 
 void TfrmGenerator::buildPresetsGroup(QWidget* parent) {
-  QGroupBox* group = addGroup(parent, "GroupBox1", " Presets ", {16, 8, 445, 58});
-  static constexpr const char* kButtonNames[] = {"Mem1", "Mem2", "Memory3", "Memory4"};
-  static constexpr const char* kMenuNames[] = {"PopupMenu1", "PopupMenu2", "PopupMenu3",
-                                               "PopupMenu4"};
-  static constexpr const char* kStoreNames[] = {"Store", "Store2", "Store3", "Store4"};
-  static constexpr const char* kRenameNames[] = {"Rename", "Rename1", "Rename2", "Rename3"};
+  QGroupBox* group = addGroup(parent, "PresetsGroup", " Presets ", {16, 8, 445, 58});
   static constexpr int kLefts[] = {24, 123, 226, 326};
   for (int slot = 1; slot <= kMemorySlots; ++slot) {
     const auto i = static_cast<size_t>(slot - 1);
     auto* button = new QPushButton(QString("Memory %1").arg(slot), group);
-    button->setObjectName(kButtonNames[i]);
+    button->setObjectName(QString("PresetButton%1").arg(slot));
     button->setGeometry(kLefts[i], 19, 90, 25);
     button->setToolTip(kPresetHint);
     button->setAutoDefault(true);
@@ -162,12 +157,12 @@ void TfrmGenerator::buildPresetsGroup(QWidget* parent) {
             [this, slot] { guarded([this, slot] { presets_->recall(slot); }); });
 
     auto* menu = new QMenu(button);
-    menu->setObjectName(kMenuNames[i]);
+    menu->setObjectName(QString("PresetMenu%1").arg(slot));
     QAction* store = menu->addAction("Store");
-    store->setObjectName(kStoreNames[i]);
+    store->setObjectName(QString("StorePreset%1").arg(slot));
     if (slot == 1) store->setToolTip("Store settings in this memory position");
     QAction* rename = menu->addAction("Rename");
-    rename->setObjectName(kRenameNames[i]);
+    rename->setObjectName(QString("RenamePreset%1").arg(slot));
     connect(store, &QAction::triggered, this,
             [this, slot] { guarded([this, slot] { presets_->store(slot); }); });
     connect(rename, &QAction::triggered, this, [this, slot] {
@@ -199,7 +194,7 @@ void TfrmGenerator::buildPresetsGroup(QWidget* parent) {
 }
 
 void TfrmGenerator::buildSignalGroup(QWidget* parent) {
-  SignalGroup_ = addGroup(parent, "GroupBox4", " Signal Parameters ", {8, 87, 282, 266});
+  SignalGroup_ = addGroup(parent, "SignalGroup", " Signal Parameters ", {8, 87, 282, 266});
   QGroupBox* group = SignalGroup_;
 
   SignalType_ = new QTabWidget(group);
@@ -223,17 +218,17 @@ void TfrmGenerator::buildSignalGroup(QWidget* parent) {
   QLabel* caption = addLabel(constant, "Frequency:", kGap, 29);
   const QRect field(std::max(56, caption->x() + caption->width() + kGap), 24, 61, 24);
   addEdit(constant, Control::fEdit, field, "Set the Signal Frequency here")->setObjectName("fEdit");
-  addUpDown(constant, Control::fEdit, "UpDown2", 1, 22050, 100, 1000);
+  addUpDown(constant, Control::fEdit, "FrequencyUpDown", 1, 22050, 100, 1000);
   addLabel(constant, "Hz", field.right() + 1 + 15 + 4, 29);  // beyond the spin buttons
 
   addLabel(sweep, "Initial Frequency:", 13, 5);
   addEdit(sweep, Control::fInit, {13, 21, 49, 24}, "Set the Sweep Start Frequency here")
       ->setObjectName("fInit");
-  addUpDown(sweep, Control::fInit, "UpDown6", 1, 22050, 100, 100);
+  addUpDown(sweep, Control::fInit, "InitialFrequencyUpDown", 1, 22050, 100, 100);
   addLabel(sweep, "Hz", 80, 26);
   addLabel(sweep, "Final Frequency:", 126, 5);
   addEdit(sweep, Control::fFinal, {126, 21, 49, 24}, nullptr)->setObjectName("fFinal");
-  addUpDown(sweep, Control::fFinal, "UpDown7", 1, 22050, 100, 10000);
+  addUpDown(sweep, Control::fFinal, "FinalFrequencyUpDown", 1, 22050, 100, 10000);
   addLabel(sweep, "Hz", 193, 26);
   addCheck(sweep, Control::Logarithmic, "Logarithmic", "Logarithmic Sweep", {12, 57, 157, 19})
       ->setToolTip(
@@ -248,12 +243,12 @@ void TfrmGenerator::buildSignalGroup(QWidget* parent) {
   addEdit(group, Control::Amplitude, {8, 193, 47, 24},
           "Sets the output level of the generated Signal, 100 is maximum, 0 is minimum.")
       ->setObjectName("Amplitude");
-  addUpDown(group, Control::Amplitude, "UpDown1", 0, 100, 1, 100)
+  addUpDown(group, Control::Amplitude, "AmplitudeUpDown", 0, 100, 1, 100)
       ->setToolTip("Change the Amplitude by 1dB");
 
   addLabel(group, "Period", 86, 178);
   addEdit(group, Control::Duration, {86, 193, 38, 24}, "Tone Duration")->setObjectName("Duration");
-  addUpDown(group, Control::Duration, "UpDown5", 1, 120, 1, 3)
+  addUpDown(group, Control::Duration, "DurationUpDown", 1, 120, 1, 3)
       ->setToolTip("Change the Tone Duration in 1 Second Steps");
   addLabel(group, "sec", 143, 198);
   addCheck(group, Control::chkLoop, "chkLoop", "Loop", {176, 195, 91, 20});
@@ -262,7 +257,7 @@ void TfrmGenerator::buildSignalGroup(QWidget* parent) {
 }
 
 void TfrmGenerator::buildPulsedGroup(QWidget* parent) {
-  PulsedGroup_ = addGroup(parent, "GroupBox3", "        Pulsed Signal", {296, 88, 126, 127});
+  PulsedGroup_ = addGroup(parent, "PulsedGroup", "        Pulsed Signal", {296, 88, 126, 127});
   widgets_[Control::PulsedGroup] = PulsedGroup_;
   PulsedGroup_->installEventFilter(this);
   QGroupBox* group = PulsedGroup_;
@@ -291,10 +286,11 @@ void TfrmGenerator::buildPulsedGroup(QWidget* parent) {
 }
 
 void TfrmGenerator::buildOutputGroup(QWidget* parent) {
-  QGroupBox* group = addGroup(parent, "GroupBox2", "Output Settings", {428, 88, 213, 257});
+  QGroupBox* group = addGroup(parent, "OutputGroup", "Output Settings", {428, 88, 213, 257});
   group->setToolTip("Settings for slow/fast computers.");
 
-  widgets_[Control::DeviceListCaption] = addLabel(group, "Device (Sound Card)", 8, 22, "Label11");
+  widgets_[Control::DeviceListCaption] =
+      addLabel(group, "Device (Sound Card)", 8, 22, "DeviceListCaption");
   addList(group, Control::WaveDevice, "WaveDevice", {8, 37, 173, 24},
           "If you have more than one sound card, select your output device here");
   addLabel(group, "Bandwidth [Hz]", 8, 64);
@@ -314,7 +310,7 @@ void TfrmGenerator::buildOutputGroup(QWidget* parent) {
   setItems(Control::Buffers, bufferCountItems());
 
   auto* image = new QLabel(group);
-  image->setObjectName("Image1");
+  image->setObjectName("ProgramImage");
   image->setGeometry(121, 192, 42, 40);
   image->setPixmap(programPixmap(64));
   image->setScaledContents(true);

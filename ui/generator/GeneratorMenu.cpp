@@ -66,34 +66,35 @@ void onCheckItemChosen(QAction* item, TfrmGenerator* window, const std::function
 
 void TfrmGenerator::buildMenu() {
   QMenuBar* bar = menuBar();
-  bar->setObjectName("MainMenu1");
+  bar->setObjectName("MainMenu");
 
-  QMenu* file = addMenu(bar, "File1", "&File", kFileMenuTopic);
-  QAction* load = addItem(file, "LoadSweepSettings1", "&Load Tone Settings", Qt::CTRL | Qt::Key_L);
+  QMenu* file = addMenu(bar, "FileMenu", "&File", kFileMenuTopic);
+  QAction* load = addItem(file, "LoadToneSettings", "&Load Tone Settings", Qt::CTRL | Qt::Key_L);
   connect(load, &QAction::triggered, this,
           [this] { guarded([this] { LoadToneSettingsClick(); }); });
   QAction* save =
-      addItem(file, "SaveSweepSettingsAs1", "&Save Tone Settings As...", Qt::CTRL | Qt::Key_S);
+      addItem(file, "SaveToneSettingsAs", "&Save Tone Settings As...", Qt::CTRL | Qt::Key_S);
   connect(save, &QAction::triggered, this,
           [this] { guarded([this] { SaveToneSettingsAsClick(); }); });
   file->addSeparator()->setObjectName("N1");
   QAction* runScript =
-      addItem(file, "RunScript1", "&Run Tone Script", Qt::CTRL | Qt::Key_R, kRunScriptTopic);
+      addItem(file, "RunScript", "&Run Tone Script", Qt::CTRL | Qt::Key_R, kRunScriptTopic);
   runScript->setEnabled(false);  // until the script dialog exists
   connect(runScript, &QAction::triggered, this,
           [this] { guarded([this] { RunToneScriptClick(); }); });
-  QAction* editor = addItem(file, "OpenScriptEditor1", "Open Script &Editor", Qt::CTRL | Qt::Key_E);
+  QAction* editor = addItem(file, "OpenScriptEditor", "Open Script &Editor", Qt::CTRL | Qt::Key_E);
   connect(editor, &QAction::triggered, this,
           [this] { guarded([this] { OpenScriptEditorClick(); }); });
   file->addSeparator()->setObjectName("N6");
-  QAction* exit = addItem(file, "Exit1", "&Exit", Qt::CTRL | Qt::Key_X);
+  QAction* exit = addItem(file, "Exit", "&Exit", Qt::CTRL | Qt::Key_X);
   // In a text field Ctrl+X cuts, as everywhere on this desktop, and the field takes the key
   // before the menu does; Ctrl+Q, the desktop's own key for quitting, exits from anywhere.
   exit->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::CTRL | Qt::Key_Q)});
   connect(exit, &QAction::triggered, this, [this] { guarded([this] { ExitClick(); }); });
 
-  QMenu* tools = addMenu(bar, "Recall1", "&Tools", kMainTopic);
-  QAction* slider = addItem(tools, "FreqSlider1", "Show &Frequency Slider", Qt::CTRL | Qt::Key_F);
+  QMenu* tools = addMenu(bar, "ToolsMenu", "&Tools", kMainTopic);
+  QAction* slider =
+      addItem(tools, "ShowFrequencySlider", "Show &Frequency Slider", Qt::CTRL | Qt::Key_F);
   slider->setCheckable(true);
   slider->setEnabled(false);  // until the slider window exists
   connect(slider, &QAction::triggered, this,
@@ -101,7 +102,7 @@ void TfrmGenerator::buildMenu() {
   QAction* screensaver = addItem(tools, "DisableScreensaver", "Disable Screensaver when active");
   screensaver->setCheckable(true);
   screensaver->setChecked(true);
-  QAction* flash = addItem(tools, "Flashscreenwhenfinished1", "Flash screen when finished");
+  QAction* flash = addItem(tools, "FlashScreenWhenFinished", "Flash screen when finished");
   flash->setCheckable(true);
   flash->setChecked(true);
   onCheckItemChosen(screensaver, this, [this] { DisableScreensaverClick(*this); });
@@ -110,15 +111,15 @@ void TfrmGenerator::buildMenu() {
                   {MenuOption::DisableScreensaver, screensaver},
                   {MenuOption::FlashScreenWhenFinished, flash}};
   tools->addSeparator()->setObjectName("N3");
-  QAction* onOff = addItem(tools, "OnOff1", "On/Off", Qt::Key_F5);
+  QAction* onOff = addItem(tools, "OnOff", "On/Off", Qt::Key_F5);
   connect(onOff, &QAction::triggered, this, [this] { userToggle(); });
 
-  QMenu* help = addMenu(bar, "About1", "&Help", kMainTopic);
+  QMenu* help = addMenu(bar, "HelpMenu", "&Help", kMainTopic);
   // F1 is the item's shortcut, shown beside it; on a highlighted menu item it opens that
   // item's topic instead (menuKeyFilter).
-  QAction* mainHelp = addItem(help, "Help1", "&Main Help", Qt::Key_F1);
+  QAction* mainHelp = addItem(help, "MainHelp", "&Main Help", Qt::Key_F1);
   connect(mainHelp, &QAction::triggered, this, [this] { guarded([this] { MainHelpClick(); }); });
-  QAction* about = addItem(help, "About2", "&About this program...", {}, kAboutTopic);
+  QAction* about = addItem(help, "AboutProgram", "&About this program...", {}, kAboutTopic);
   about->setEnabled(false);  // until the About window exists
   connect(about, &QAction::triggered, this, [this] { guarded([this] { AboutClick(); }); });
 

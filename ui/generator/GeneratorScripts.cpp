@@ -37,7 +37,7 @@ void TfrmGenerator::attachScriptDialog(std::unique_ptr<TfrmScript> dialog) {
       std::make_unique<ScriptInterpreter>(*this, *engine_, *services_.output, *scriptHost_);
   // A tone that cannot start hides the dialog, which ends the run.
   onHideScriptDialog = [this] { scriptHost_->hideDialog(); };
-  findChild<QAction*>("RunScript1")->setEnabled(true);
+  findChild<QAction*>("RunScript")->setEnabled(true);
 }
 
 void TfrmGenerator::RunToneScriptClick() {

@@ -158,7 +158,7 @@ void TfrmGenerator::restoreApplicationSettings() {
 void TfrmGenerator::attachAboutBox(std::unique_ptr<TAboutBox> aboutBox) {
   aboutBox_ = std::move(aboutBox);
   connect(aboutBox_.get(), &QDialog::finished, this, [this] { setTakesInput(true); });
-  findChild<QAction*>("About2")->setEnabled(true);
+  findChild<QAction*>("AboutProgram")->setEnabled(true);
 }
 
 void TfrmGenerator::attachFlashWindow(std::unique_ptr<TfrmFlash> flash) {

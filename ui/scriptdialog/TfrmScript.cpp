@@ -38,7 +38,7 @@ TfrmScript::TfrmScript(GeneratorWindow& frmGenerator) : frmGenerator_(frmGenerat
   Next_ = addButton(this, "Next", {109, 7, 61, 20});
   setTabOrder(Cancel_, Next_);
   LineCaption_ = new QLabel(this);
-  LineCaption_->setObjectName("Label1");
+  LineCaption_->setObjectName("LineCaption");
   LineCaption_->setGeometry(35, 32, 134, 13);
   LineCaption_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   connect(Cancel_, &QPushButton::clicked, this, [this] { CancelClick(); });
