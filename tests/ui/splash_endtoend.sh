@@ -20,6 +20,18 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/private_display.sh"
 private_session_start || exit 1
 
 failed() { echo "$*"; cat "$work/program.log"; exit 1; }
+# await_window TITLE_REGEX: the id of the first visible window of that title, looked for every
+# 20 ms for up to 10 s; xdotool's own --sync looks only twice a second, too coarse to time the
+# splash by.
+await_window() {
+  local id
+  for _ in $(seq 500); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) || true
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    sleep 0.02
+  done
+  return 1
+}
 # pixel FILE X Y: "red,green,blue" of a pixel, whatever colour type the file was stored in.
 pixel() { convert "$1" -format "%[fx:round(255*p{$2,$3}.r)],%[fx:round(255*p{$2,$3}.g)],%[fx:round(255*p{$2,$3}.b)]" info:; }
 
@@ -27,7 +39,7 @@ import -window root "$work/before.png"
 "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=("$program_pid")
-splash=$(timeout 10 xdotool search --sync --onlyvisible --name '^Starting Quor Generator$' | head -n1) ||
+splash=$(await_window '^Starting Quor Generator$') ||
   failed "no splash appeared"
 shown=$(date +%s%N)
 # The fade-in takes 0.3 s and the hold 0.75 s after it.
@@ -55,7 +67,7 @@ x=$(( X + 8 + 250 )) y=$(( Y + 9 + 200 ))
   failed "the artwork does not show"
 echo "the splash shows its artwork centred, its red see-through"
 
-window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Quor Generator' | head -n1) ||
+window=$(await_window '^Quor Generator') ||
   failed "the main window did not appear after the splash"
 waited=$(( ($(date +%s%N) - shown) / 1000000 ))
 # 1.35 s of fades and hold, less what passed before the splash was found.
