@@ -45,7 +45,25 @@ uint8_t invertedEightBit(uint8_t sample, bool positiveOffset) {
   return static_cast<uint8_t>(std::min(mirrored, 255));
 }
 
+int32_t invertedFine(SlotFormat format, int32_t sample, bool positiveOffset) {
+  if (format == SlotFormat::Float) {
+    const float f = std::bit_cast<float>(sample);
+    return std::bit_cast<int32_t>(positiveOffset ? 1.0f - f : -f);
+  }
+  if (positiveOffset) return 8388608 - sample;
+  return sample == -8388608 ? 8388607 : -sample;
+}
+
 namespace {
+
+// A 24-bit or float sample as the fill stored it, in CurrentSample's terms.
+int32_t loadFine(SlotFormat format, const uint8_t* from) {
+  if (format == SlotFormat::Float)
+    return static_cast<int32_t>(from[0] | from[1] << 8 | from[2] << 16 |
+                                static_cast<uint32_t>(from[3]) << 24);
+  const auto bits = static_cast<uint32_t>(from[0] | from[1] << 8 | from[2] << 16);
+  return static_cast<int32_t>(bits << 8) >> 8;
+}
 
 // The two tones of a binaural fill are filled one after the other into scratch of their own,
 // where the fill stores whole vectors, and then interleaved: cheaper than storing every other
@@ -65,8 +83,8 @@ bool fillBinaural(WorkingValues& v, const FillInputs& inputs, uint8_t* buffer, i
   right.CurrentSample = r.CurrentSample;
 
   constexpr int32_t kChunk = 2048;
-  alignas(32) uint8_t left[2 * kChunk];
-  alignas(32) uint8_t rightSamples[2 * kChunk];
+  alignas(32) uint8_t left[4 * kChunk];
+  alignas(32) uint8_t rightSamples[4 * kChunk];
   bool more = FillBuffer(v, inputs, left, 0);
   for (int32_t first = 0; first < frames; first += kChunk) {
     const int32_t count = std::min(kChunk, frames - first);
@@ -89,10 +107,16 @@ bool fillBinaural(WorkingValues& v, const FillInputs& inputs, uint8_t* buffer, i
         out[4 * i + 2] = rightSamples[2 * i];
         out[4 * i + 3] = rightSamples[2 * i + 1];
       }
-    } else {
+    } else if (width == 1) {
       for (int32_t i = 0; i < count; ++i) {
         out[2 * i] = left[i];
         out[2 * i + 1] = rightSamples[i];
+      }
+    } else {
+      const auto w = static_cast<size_t>(width);
+      for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
+        std::memcpy(out + 2 * w * i, left + w * i, w);
+        std::memcpy(out + 2 * w * i + w, rightSamples + w * i, w);
       }
     }
   }
@@ -107,8 +131,9 @@ bool fillBinaural(WorkingValues& v, const FillInputs& inputs, uint8_t* buffer, i
 bool FillFrames(WorkingValues& v, const FillInputs& inputs, int32_t channels, uint8_t* buffer,
                 int32_t size) {
   if (channels != 2) return FillBuffer(v, inputs, buffer, size);
-  const bool sixteenBit = inputs.bitsPerSample == 16;
-  const int32_t width = sixteenBit ? 2 : 1;
+  const SlotFormat format = slotFormatOf(inputs.bitsPerSample);
+  const bool sixteenBit = format == SlotFormat::Sixteen;
+  const int32_t width = slotBytes(format);
   const int32_t frameBytes = 2 * width;
   const int32_t frames = size > 0 ? size / frameBytes : 0;
   const ChannelMode mode = v.Channels;
@@ -124,13 +149,8 @@ bool FillFrames(WorkingValues& v, const FillInputs& inputs, int32_t channels, ui
     case ChannelMode::Left:
     case ChannelMode::Right:
       for (int32_t i = 0; i < frames; ++i) {
-        uint8_t* to = other + i * frameBytes;
-        if (sixteenBit) {
-          to[0] = 0;
-          to[1] = 0;
-        } else {
-          to[0] = 128;
-        }
+        std::memset(other + i * frameBytes, format == SlotFormat::Eight ? 128 : 0,
+                    static_cast<size_t>(width));
       }
       break;
     case ChannelMode::Inverted:
@@ -142,8 +162,10 @@ bool FillFrames(WorkingValues& v, const FillInputs& inputs, int32_t channels, ui
           const auto bits = static_cast<uint16_t>(invertedSixteenBit(s, offset));
           to[0] = static_cast<uint8_t>(bits & 0xFF);
           to[1] = static_cast<uint8_t>(bits >> 8);
-        } else {
+        } else if (format == SlotFormat::Eight) {
           to[0] = invertedEightBit(from[0], offset);
+        } else {
+          storeSlot(format, invertedFine(format, loadFine(format, from), offset), to);
         }
       }
       break;

@@ -13,6 +13,7 @@
 //     across it.
 //  3. The samples written out in slot order; a sample that was not trusted, or whose phase
 //     lies outside the kernels' range, is computed by the extended-precision formula itself.
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cmath>
@@ -43,9 +44,10 @@ std::atomic<bool> baselineOnly{false};
 // kernels always run over a whole block so that their loops have a fixed trip count.
 constexpr int32_t kBlock = 256;
 
-// A product p = w * K (|K| <= kLargestFastScale) is off by at most K * 2^-48 < 2^-28 from the
-// exact one; its integer rounding is safe while p stays this close to an integer.
-constexpr double kLargestFastScale = 0x1p20;
+// A product p = w * K (|K| <= kLargestFastScale, 24-bit full scale) is off by at most
+// K * 2^-48 <= 2^-25 from the exact one; its integer rounding is safe while p stays this close
+// to an integer.
+constexpr double kLargestFastScale = 0x1p23;
 constexpr double kRoundingSafe = 0.5 - 0x1p-20;
 
 // The square wave needs only the sign of the sine; below this it is left to sinl (the
@@ -64,14 +66,17 @@ enum class SlotKind : uint8_t {
 // Everything the fill reads once per buffer.
 struct FillPlan {
   int32_t waveform = 0;
-  bool sixteenBit = true;
+  SlotFormat format = SlotFormat::Sixteen;
+  bool integer = true;  // samples are rounded to integers (all but float)
   bool loop = false;
   bool sweep = false;
   bool pulsed = false;
   bool positiveOffset = false;
   int32_t pulsePeriod = 1;
   float dutyFraction = 0.0f;
-  long double scale = 0.0L;  // 32767 * AmplitudeFactor: 39 bits, exact in double too
+  // 32767 * AmplitudeFactor, times 256 at 24 bits: 39 bits, exact in double too. Float samples
+  // are worked out on the 16-bit scale and divided by 32768 when stored.
+  long double scale = 0.0L;
   double fastScale = 0.0;
   bool fastScaleUsable = false;
   double squareHigh = 0.0;  // the two values a square wave can take, rounded exactly
@@ -84,22 +89,25 @@ struct FillPlan {
 FillPlan makePlan(const WorkingValues& v, const FillInputs& in) {
   FillPlan plan;
   plan.waveform = in.waveform;
-  plan.sixteenBit = in.bitsPerSample == 16;
+  plan.format = slotFormatOf(in.bitsPerSample);
+  plan.integer = plan.format != SlotFormat::Float;
   plan.loop = in.loop;
   plan.sweep = in.sweep;
   plan.pulsed = v.PulsesPerSecond != 0;
   plan.positiveOffset = v.PositiveOffsetOn;
   plan.pulsePeriod = pulsePeriod(v);
   plan.dutyFraction = v.DutyFraction;
-  plan.scale = 32767.0L * v.AmplitudeFactor;
+  plan.scale = 32767.0L * v.AmplitudeFactor * (plan.format == SlotFormat::TwentyFour ? 256 : 1);
   plan.fastScale = static_cast<double>(plan.scale);
   plan.fastScaleUsable = std::fabs(plan.fastScale) <= kLargestFastScale;
-  plan.squareHigh = RoundHalfEven(1 * plan.scale);
-  plan.squareLow = RoundHalfEven(-1 * plan.scale);
+  plan.squareHigh = plan.integer ? RoundHalfEven(1 * plan.scale) : static_cast<float>(plan.scale);
+  plan.squareLow = plan.integer ? RoundHalfEven(-1 * plan.scale) : static_cast<float>(-plan.scale);
   plan.triangleScale = plan.fastScale * kTwoOverPi;
   const double floatStep = std::fabs(plan.fastScale) * 0x1p-24;
   plan.triangleSlack = floatStep * 1.02;
-  plan.triangleSlackPerU = floatStep + 0x1p-28;
+  // The computed ideal product's error grows with the scale: 2^-29 up to the 16-bit one.
+  plan.triangleSlackPerU =
+      floatStep + 0x1p-28 * std::max(1.0, std::fabs(plan.fastScale) * 0x1p-15);
   return plan;
 }
 
@@ -110,19 +118,25 @@ struct Block {
   SlotKind kind[kBlock];
 };
 
-// The extended-precision formula of one waveform sample.
+// The extended-precision formula of one waveform sample, in CurrentSample's terms.
 int32_t exactSample(const FillPlan& plan, double phase) {
   fallbacks.fetch_add(1, std::memory_order_relaxed);
+  long double exact = 0.0L;
   switch (plan.waveform) {
     case static_cast<int32_t>(WaveformKind::Sine):
-      return RoundHalfEven(sinl(static_cast<long double>(phase)) * plan.scale);
+      exact = sinl(static_cast<long double>(phase)) * plan.scale;
+      break;
     case static_cast<int32_t>(WaveformKind::Square):
-      return RoundHalfEven(sign(static_cast<double>(sinl(phase))) * plan.scale);
+      exact = sign(static_cast<double>(sinl(phase))) * plan.scale;
+      break;
     case static_cast<int32_t>(WaveformKind::Triangular):
-      return RoundHalfEven(triangle(static_cast<float>(phase)) * plan.scale);
+      exact = triangle(static_cast<float>(phase)) * plan.scale;
+      break;
     default:
       return 0;
   }
+  if (plan.integer) return RoundHalfEven(exact);
+  return floatSampleOf(exact);
 }
 
 // Counter, pulse gate, phase and sweep for `count` slots, exactly as the definition steps
@@ -135,7 +149,7 @@ enum class SweepKind {
   kGeneral,  // both, which only hand-made values give
 };
 
-template <bool SixteenBit, SweepKind Sweep, bool Pulsed>
+template <bool GatesToZero, SweepKind Sweep, bool Pulsed>
 void stepSlots(WorkingValues& v, const FillPlan& plan, Block& block, int32_t count) {
   double phase = v.Phase;
   double increment = v.PhaseIncrement;
@@ -157,7 +171,7 @@ void stepSlots(WorkingValues& v, const FillPlan& plan, Block& block, int32_t cou
     if (counter < samplesPerPeriod || loopComputes) {
       const bool sounds = !Pulsed || pulseSounds(period, duty, counter);
       // The 8-bit fill skips the generator in the silent part of a pulse.
-      if (SixteenBit || sounds) {
+      if (GatesToZero || sounds) {
         phase = phase::extendedSum(phase, increment);
         if constexpr (Sweep == SweepKind::kStep) {
           increment = phase::extendedSum(increment, stepAsDouble);
@@ -188,17 +202,17 @@ void stepSlots(WorkingValues& v, const FillPlan& plan, Block& block, int32_t cou
 
 using StepFunction = void (*)(WorkingValues&, const FillPlan&, Block&, int32_t);
 
-template <bool SixteenBit, SweepKind Sweep>
+template <bool GatesToZero, SweepKind Sweep>
 StepFunction stepFor(bool pulsed) {
-  return pulsed ? stepSlots<SixteenBit, Sweep, true> : stepSlots<SixteenBit, Sweep, false>;
+  return pulsed ? stepSlots<GatesToZero, Sweep, true> : stepSlots<GatesToZero, Sweep, false>;
 }
 
-template <bool SixteenBit>
+template <bool GatesToZero>
 StepFunction stepFor(const FillPlan& plan, const WorkingValues& v) {
-  if (!plan.sweep) return stepFor<SixteenBit, SweepKind::kNone>(plan.pulsed);
-  if (v.SweepFactor == 1.0f) return stepFor<SixteenBit, SweepKind::kStep>(plan.pulsed);
-  if (v.SweepStep == 0.0f) return stepFor<SixteenBit, SweepKind::kFactor>(plan.pulsed);
-  return stepFor<SixteenBit, SweepKind::kGeneral>(plan.pulsed);
+  if (!plan.sweep) return stepFor<GatesToZero, SweepKind::kNone>(plan.pulsed);
+  if (v.SweepFactor == 1.0f) return stepFor<GatesToZero, SweepKind::kStep>(plan.pulsed);
+  if (v.SweepStep == 0.0f) return stepFor<GatesToZero, SweepKind::kFactor>(plan.pulsed);
+  return stepFor<GatesToZero, SweepKind::kGeneral>(plan.pulsed);
 }
 
 using kernels::absolute;
@@ -223,6 +237,19 @@ QUOR_KERNEL void store(const V& v, void* to) {
   std::memcpy(to, &v, sizeof v);
 }
 
+// The stored rounding of a product p: to an integer, or to float32 for float samples (whose
+// division by 32768 afterwards is exact); `safe` says whether the exact product rounds alike.
+template <class V>
+QUOR_KERNEL V roundedProduct(const FillPlan& plan, V p, Mask<V>& safe) {
+  if (!plan.integer) {
+    safe = float32RoundingSafe(p);
+    return float32Of(p);
+  }
+  const V r = roundToInteger(p);
+  safe = absolute(p - r) <= kRoundingSafe;
+  return r;
+}
+
 // Lanes whose phase the kernels can take; the others compute at phase 0 and are not trusted.
 template <class V>
 QUOR_KERNEL Mask<V> inFastRange(V x) {
@@ -235,9 +262,10 @@ QUOR_KERNEL void sineKernel(const FillPlan& plan, Block& b) {
     const V x = load<V>(&b.phase[i]);
     const Mask<V> usable = inFastRange(x);
     const V p = fastSin(usable ? x : 0.0) * plan.fastScale;
-    const V r = roundToInteger(p);
+    Mask<V> safe;
+    const V r = roundedProduct(plan, p, safe);
     store(r, &b.rounded[i]);
-    store(usable & (absolute(p - r) <= kRoundingSafe), &b.trusted[i]);
+    store(usable & safe, &b.trusted[i]);
   }
 }
 
@@ -277,10 +305,11 @@ QUOR_KERNEL void triangleChain(const FillPlan& plan, const double* phase, double
     const V tf = peak ? a : float32Of(t);
     // tf * scale has at most 24 + 39 bits: exact in extended precision, one rounding here.
     const V p = tf * plan.fastScale;
-    const V r = roundToInteger(p);
+    Mask<V> productSafe;
+    const V r = roundedProduct(plan, p, productSafe);
     store(r, &rounded[i]);
-    const Mask<V> safe = float32RoundingSafe(s) & (peak | float32RoundingSafe(t)) &
-                         (absolute(p - r) <= kRoundingSafe);
+    const Mask<V> safe =
+        float32RoundingSafe(s) & (peak | float32RoundingSafe(t)) & productSafe;
     store(load<Mask<V>>(&trusted[i]) & safe, &trusted[i]);
   }
 }
@@ -300,6 +329,11 @@ constexpr double kIdealTriangleNearestPeak = 0x1p-7;
 
 template <class V>
 QUOR_KERNEL void idealTriangleKernel(const FillPlan& plan, Block& b) {
+  // Its trust test is one of integer rounding: float samples all take the chain.
+  if (!plan.integer) {
+    for (int64_t& t : b.trusted) t = 0;
+    return;
+  }
   for (int32_t i = 0; i < kBlock; i += kLanes<V>) {
     const V x = load<V>(&b.phase[i]);
     const Mask<V> usable = inFastRange(x);
@@ -391,10 +425,6 @@ EvaluateFunction evaluatorFor(const FillPlan& plan) {
                                                                : evaluateWithSse2;
 }
 
-inline int32_t withOffset(const FillPlan& plan, int32_t sample) {
-  return plan.positiveOffset ? sample / 2 + 16384 : sample;
-}
-
 inline void storeSixteenBit(int32_t sample, uint8_t* to) {
   const auto bits = static_cast<uint16_t>(static_cast<uint32_t>(sample));
   if constexpr (std::endian::native == std::endian::little) {
@@ -403,6 +433,12 @@ inline void storeSixteenBit(int32_t sample, uint8_t* to) {
     to[0] = static_cast<uint8_t>(bits & 0xFF);
     to[1] = static_cast<uint8_t>(bits >> 8);
   }
+}
+
+// A trusted double result in CurrentSample's terms.
+inline int32_t trustedSample(const FillPlan& plan, double rounded) {
+  if (plan.integer) return static_cast<int32_t>(rounded);
+  return std::bit_cast<int32_t>(static_cast<float>(rounded * 0x1p-15));
 }
 
 // Whether each of the first `count` slots is a computed sample whose double result is exact.
@@ -421,33 +457,42 @@ bool allComputedAndTrusted(const Block& b, int32_t count) {
 // buffer, a whole frame in one channel of a two-channel buffer.
 int32_t writeSlots(const FillPlan& plan, const Block& b, int32_t count, int32_t current,
                    uint8_t* out, int32_t stride) {
-  // Most blocks of a 16-bit tone are a plain conversion, which the compiler vectorises.
-  if (plan.sixteenBit && !plan.positiveOffset && count > 0 && allComputedAndTrusted(b, count)) {
-    if (stride == 2) {
+  const SlotFormat format = plan.format;
+  // Most blocks of a tone are a plain conversion, which the compiler vectorises.
+  if (format != SlotFormat::Eight && !plan.positiveOffset && count > 0 &&
+      allComputedAndTrusted(b, count)) {
+    if (format == SlotFormat::Sixteen && stride == 2) {
       for (int32_t i = 0; i < count; ++i)
         storeSixteenBit(static_cast<int32_t>(b.rounded[i]), out + 2 * i);
-    } else {
+    } else if (format == SlotFormat::Sixteen) {
       for (int32_t i = 0; i < count; ++i)
         storeSixteenBit(static_cast<int32_t>(b.rounded[i]), out + stride * i);
+    } else if (format == SlotFormat::Float && std::endian::native == std::endian::little) {
+      for (int32_t i = 0; i < count; ++i) {
+        const float f = static_cast<float>(b.rounded[i] * 0x1p-15);
+        std::memcpy(out + stride * i, &f, sizeof f);
+      }
+    } else {
+      for (int32_t i = 0; i < count; ++i)
+        storeSlot(format, trustedSample(plan, b.rounded[i]), out + stride * i);
     }
-    return static_cast<int32_t>(b.rounded[count - 1]);
+    return trustedSample(plan, b.rounded[count - 1]);
   }
-  const bool sixteenBit = plan.sixteenBit;
   const bool positiveOffset = plan.positiveOffset;
-  const int32_t zeroLevel = withOffset(plan, 0);
+  const int32_t silent = zeroLevel(format, positiveOffset);
   for (int32_t i = 0; i < count; ++i) {
     const SlotKind kind = b.kind[i];
     if (kind == SlotKind::kComputed) {
-      const int32_t sample =
-          b.trusted[i] != 0 ? static_cast<int32_t>(b.rounded[i]) : exactSample(plan, b.phase[i]);
-      current = positiveOffset ? sample / 2 + 16384 : sample;
+      const int32_t sample = b.trusted[i] != 0 ? trustedSample(plan, b.rounded[i])
+                                               : exactSample(plan, b.phase[i]);
+      current = positiveOffset ? withPositiveOffset(format, sample) : sample;
     } else if (kind == SlotKind::kGatedOff) {
-      current = zeroLevel;
+      current = silent;
     }
-    if (sixteenBit) {
+    if (format == SlotFormat::Sixteen) {
       storeSixteenBit(current, out + stride * i);
     } else {
-      out[stride * i] = static_cast<uint8_t>(current / 256 + 128);
+      storeSlot(format, current, out + stride * i);
     }
   }
   return current;
@@ -464,7 +509,7 @@ void useBaselineKernelsOnly(bool on) {
 }
 
 bool FillBuffer(WorkingValues& v, const FillInputs& in, uint8_t* buffer, int32_t size) {
-  const int32_t bytesPerSlot = in.bitsPerSample == 16 ? 2 : 1;
+  const int32_t bytesPerSlot = slotBytes(slotFormatOf(in.bitsPerSample));
   return FillChannel(v, in, buffer, size > 0 ? size / bytesPerSlot : 0, bytesPerSlot);
 }
 
@@ -472,7 +517,8 @@ bool FillChannel(WorkingValues& v, const FillInputs& in, uint8_t* buffer, int32_
                  int32_t stride) {
   const FillPlan plan = makePlan(v, in);
   const EvaluateFunction evaluate = evaluatorFor(plan);
-  const StepFunction step = plan.sixteenBit ? stepFor<true>(plan, v) : stepFor<false>(plan, v);
+  const StepFunction step =
+      plan.format != SlotFormat::Eight ? stepFor<true>(plan, v) : stepFor<false>(plan, v);
   Block block;
   for (int32_t first = 0; first < slots; first += kBlock) {
     const int32_t count = slots - first < kBlock ? slots - first : kBlock;

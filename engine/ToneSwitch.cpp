@@ -113,7 +113,7 @@ bool ToneSwitch::AudioOut1FillBuffer(uint8_t* Buffer, int32_t& Size) {
     firstFillRefused_ = !more;
   }
   if (!endBuffersAtPeriod_ || inputs.loop) return more;
-  const int64_t bytesPerFrame = (inputs.bitsPerSample == 16 ? 2 : 1) * channels_;
+  const int64_t bytesPerFrame = slotBytes(slotFormatOf(inputs.bitsPerSample)) * channels_;
   const int64_t frames = Size / bytesPerFrame;
   const int64_t inPeriod = std::clamp<int64_t>(values_.SamplesPerPeriod - counterBefore, 0, frames);
   Size = static_cast<int32_t>(inPeriod * bytesPerFrame);

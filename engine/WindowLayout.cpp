@@ -9,7 +9,8 @@ const std::vector<std::string>& bandwidthItems() {
 }
 
 const std::vector<std::string>& resolutionItems() {
-  static const std::vector<std::string> items{"8 bit", "16 bit"};
+  // Old kept indexes, 0 and 1, keep their meaning; 8 x index + 8 bits (32: float).
+  static const std::vector<std::string> items{"8 bit", "16 bit", "24 bit", "32 float"};
   return items;
 }
 

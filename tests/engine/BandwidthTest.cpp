@@ -67,6 +67,10 @@ TEST_F(Bandwidth, ResolutionSetsBitsPerSample) {
   EXPECT_EQ(output.bits, 8);
   controls.userSelect(Control::cboSoundQuality, 1);
   EXPECT_EQ(output.bits, 16);
+  controls.userSelect(Control::cboSoundQuality, 2);
+  EXPECT_EQ(output.bits, 24);
+  controls.userSelect(Control::cboSoundQuality, 3);
+  EXPECT_EQ(output.bits, 32);
 }
 
 }  // namespace

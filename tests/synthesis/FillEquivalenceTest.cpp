@@ -13,7 +13,7 @@
 namespace quor::testing {
 namespace {
 
-constexpr std::array<int32_t, 5> kRates{11025, 22050, 44100, 48000, 96000};
+constexpr std::array<int32_t, 7> kRates{11025, 22050, 44100, 48000, 88200, 96000, 192000};
 // Sine, square, triangular, and an index no list item has.
 constexpr std::array<int32_t, 4> kWaveforms{0, 1, 2, 7};
 // Whole buffers, odd sizes and the smallest ones.
@@ -63,9 +63,9 @@ void allCombinations(Signal signal, uint32_t seed, int64_t samples, int64_t& tot
   ToneDraw draw(seed);
   for (int32_t rate : kRates) {
     for (int32_t waveform : kWaveforms) {
-      for (int32_t bits : {16, 8}) {
+      for (int32_t bits : {16, 8, 24, 32}) {
         const int32_t size = kSizes[draw.pick(4)];
-        const int32_t slotsPerBuffer = bits == 16 ? size / 2 : size;
+        const int32_t slotsPerBuffer = size / slotBytes(slotFormatOf(bits));
         // Periods shorter than the run, so loop restarts and tone ends happen too.
         const int32_t period = rate / 4 + draw.pick(rate);
         const ToneSetup setup = draw.tone(rate, signal, period);
@@ -127,7 +127,7 @@ TEST(FillEquivalence, SweepsRunningOnPastTheirFinalFrequency) {
         setup.frequency = draw.coin() ? rate * 0.4L : 5.0L + draw.pick(100);
         setup.finalFrequency = setup.frequency > 1000 ? 3.0L : rate * 0.45L;
         WorkingValues v = startedTone(setup, true);
-        const int32_t bits = draw.coin() ? 16 : 8;
+        const int32_t bits = draw.coin() ? (draw.coin() ? 16 : 24) : (draw.coin() ? 8 : 32);
         FillInputs in{waveform, false, true, bits};
         ASSERT_TRUE(fillsAgree(v, in, 4096, 3, &total));  // past the end, not looping
         in.loop = true;
@@ -194,7 +194,7 @@ TEST(FillEquivalence, PulsedTonesAtSeveralDutyFractions) {
   int64_t total = 0;
   for (float duty : kDutyCycles) {
     for (int32_t pulses : {1, 7, 120, 11025}) {
-      for (int32_t bits : {16, 8}) {
+      for (int32_t bits : {16, 8, 24, 32}) {
         ToneSetup setup;
         setup.sampleRate = 11025;
         setup.frequency = 440.0L;
@@ -242,7 +242,7 @@ TEST(FillEquivalence, HandMadeStates) {
   };
   for (const Case& c : cases) {
     for (int32_t waveform : {0, 1, 2, -1}) {
-      for (int32_t bits : {16, 8}) {
+      for (int32_t bits : {16, 8, 24, 32}) {
         for (bool loop : {false, true}) {
           ToneSetup setup;
           setup.samplesPerPeriod = 700;
@@ -261,7 +261,7 @@ TEST(FillEquivalence, HandMadeStates) {
 // A size of no whole sample writes nothing and changes nothing, in either path.
 TEST(FillEquivalence, SizesWithoutAWholeSampleWriteNothing) {
   for (int32_t size : {0, -1, -4096, 1}) {
-    for (int32_t bits : {16, 8}) {
+    for (int32_t bits : {16, 8, 24, 32}) {
       if (bits == 8 && size == 1) continue;  // one whole 8-bit sample
       WorkingValues fast = startedTone(ToneSetup{}, false);
       WorkingValues plain = fast;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "FileType.h"
+
 namespace quor::tools {
 
 enum class QuorgenCommand { Play, Render, Check, Devices, Help, Version };
@@ -25,7 +27,8 @@ struct QuorgenRequest {
   std::optional<int> buffers;     // Buffers item index
   std::optional<int> bufferSize;  // BufferSizeEdit item index
   std::optional<int> device;      // WaveDevice item index
-  std::string output;             // render: the WAV file
+  std::string output;             // render: the sound file
+  std::optional<audio::FileType> fileType;  // render: --type, else the name's extension
 
   // play, render and check: the tone script; empty for one tone.
   std::string script;
