@@ -4,7 +4,10 @@
 namespace quor {
 
 const std::vector<std::string>& bandwidthItems() {
-  static const std::vector<std::string> items{"5512.5", "11025", "22050", "24000", "48000"};
+  // The kept settings hold an index: the wider ones come after the entries of old, so that
+  // every kept index keeps its bandwidth. The widest stays last.
+  static const std::vector<std::string> items{"5512.5", "11025", "22050", "24000",
+                                              "48000",  "44100", "96000"};
   return items;
 }
 

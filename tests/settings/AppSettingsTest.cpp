@@ -347,7 +347,7 @@ TEST_F(AppSettingsTest, StoredPositiveOffsetRunsTheApplyOnceAndLeavesTheMissingS
 
 TEST_F(AppSettingsTest, AnIndexOutsideItsListFallsBackToThatListsDefaultOnly) {
   StoredValues values = allChanged();
-  values["Fs"] = "5";
+  values["Fs"] = "7";  // one past the widest bandwidth
   values["SoundQ"] = "4294967295";  // how a list without selection is stored
   values["WaveForm"] = "3";
   writeFile(values);

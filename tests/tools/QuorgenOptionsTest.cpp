@@ -97,7 +97,7 @@ TEST(QuorgenOptions, RefusesWhatTheWindowCouldNotBeToldWithAReason) {
       {{"play", "a.qvs", "--loop", "5"}, "--loop is for one tone"},
       {{"play", "--bogus"}, "bogus"},
       {{"play", "--freq"}, "freq"},
-      {{"play", "--bandwidth", "44100"}, "--bandwidth must be one of"},
+      {{"play", "--bandwidth", "88200"}, "--bandwidth must be one of"},
       {{"play", "--bits", "32"}, "--bits must be one of 8, 16, 24, not '32'"},
       {{"play", "--bits", "16", "--float"}, "--float and --bits exclude each other"},
       {{"play", "--buffers", "5"}, "--buffers must be one of"},

@@ -226,6 +226,23 @@ TEST_F(QuorgenRender, TwentyFourBitAndFloatFilesHoldTheFinerSamples) {
   EXPECT_EQ(flac.error, "--float: a FLAC file holds integer samples of 8, 16 or 24 bits");
 }
 
+// The widest bandwidth renders at 192000 samples per second: a 24-bit FLAC of the tone's
+// period, with a frequency that the bandwidth of 44100 Hz refuses.
+TEST_F(QuorgenRender, TheWidestBandwidthRendersA192KilohertzFlac) {
+  path = directory.filePath("wide.flac").toStdString();
+  const Outcome o = render({"--bandwidth", "96000", "--bits", "24", "--freq", "60000"});
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_EQ(frames().size(), 3u * 192000u);
+  EXPECT_EQ(info.samplerate, 192000);
+  EXPECT_EQ(info.format, SF_FORMAT_FLAC | SF_FORMAT_PCM_24);
+  const ParsedCommandLine tooHigh =
+      parseQuorgenArguments({"quorgen", "render", "-o", path, "--bandwidth", "44100",
+                             "--freq", "60000"});
+  EXPECT_FALSE(tooHigh.ok);
+  EXPECT_NE(tooHigh.error.find("below 44100 Hz at --bandwidth 44100"), std::string::npos)
+      << tooHigh.error;
+}
+
 // A name whose extension names no type is refused before any sample, with the list of the
 // types, and nothing is written; so is a --type that names none.
 TEST_F(QuorgenRender, AnExtensionThatNamesNoTypeIsRefusedWithTheList) {

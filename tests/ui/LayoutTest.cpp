@@ -165,7 +165,7 @@ TEST_F(LayoutTest, ListsHoldTheirItemsAndTakeNoTypedText) {
   const struct {
     const char* name;
     QStringList items;
-  } lists[] = {{"FSList", {"5512.5", "11025", "22050", "24000", "48000"}},
+  } lists[] = {{"FSList", {"5512.5", "11025", "22050", "24000", "48000", "44100", "96000"}},
                {"cboSoundQuality", {"8 bit", "16 bit", "24 bit", "32 float"}},
                {"BufferSizeEdit", {"4096", "8192", "16384", "32768", "64536"}},
                {"Buffers", {"2", "3", "4"}}};

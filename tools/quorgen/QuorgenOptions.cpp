@@ -87,8 +87,8 @@ constexpr OptionEntry kOptions[] = {
      "Repeat the period (the Loop check box) and stop after SECONDS (rounded to a whole "
      "sample). Without it the tone ends after its period."},
     {Bandwidth, "bandwidth", nullptr, "HZ",
-     "5512.5, 11025, 22050, 24000 or 48000 Hz; the sample rate is twice this (the Bandwidth "
-     "list)."},
+     "5512.5, 11025, 22050, 24000, 48000, 44100 or 96000 Hz; the sample rate is twice this, "
+     "up to 192000 (the Bandwidth list)."},
     {Bits, "bits", nullptr, "BITS",
      "8, 16 or 24 bits per sample (the Signal resolution list). A 24-bit sample is the value "
      "that the 16-bit one is rounded from, at 24-bit full scale with the same rounding."},
