@@ -69,7 +69,8 @@ TEST_F(LayoutTest, ControlsHaveTheirPlacesTextsAndHints) {
       {"Amplitude",
        {8, 193, 47, 24},
        "100",
-       "Sets the output level of the generated Signal, 100 is maximum, 0 is minimum."},
+       "Sets the output level of the generated Signal, 100 is maximum, 0 is minimum.\n"
+       "Level 100 = 0 dBFS"},
       {"Duration", {86, 193, 38, 24}, "3", "Tone Duration"},
       {"chkLoop", {176, 195, 91, 20}, "Loop", ""},
       {"chkPositiveOffset", {11, 226, 142, 15}, "Positive offset", ""},
