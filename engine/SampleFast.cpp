@@ -118,25 +118,33 @@ struct Block {
   SlotKind kind[kBlock];
 };
 
+// The extended-precision value of one waveform sample at the plan's scale, before rounding.
+long double exactValue(const FillPlan& plan, double phase) {
+  switch (plan.waveform) {
+    case static_cast<int32_t>(WaveformKind::Sine):
+      return sinl(static_cast<long double>(phase)) * plan.scale;
+    case static_cast<int32_t>(WaveformKind::Square):
+      return sign(static_cast<double>(sinl(phase))) * plan.scale;
+    case static_cast<int32_t>(WaveformKind::Triangular):
+      return triangle(static_cast<float>(phase)) * plan.scale;
+    default:
+      return 0.0L;
+  }
+}
+
 // The extended-precision formula of one waveform sample, in CurrentSample's terms.
 int32_t exactSample(const FillPlan& plan, double phase) {
   fallbacks.fetch_add(1, std::memory_order_relaxed);
-  long double exact = 0.0L;
-  switch (plan.waveform) {
-    case static_cast<int32_t>(WaveformKind::Sine):
-      exact = sinl(static_cast<long double>(phase)) * plan.scale;
-      break;
-    case static_cast<int32_t>(WaveformKind::Square):
-      exact = sign(static_cast<double>(sinl(phase))) * plan.scale;
-      break;
-    case static_cast<int32_t>(WaveformKind::Triangular):
-      exact = triangle(static_cast<float>(phase)) * plan.scale;
-      break;
-    default:
-      return 0;
-  }
+  const long double exact = exactValue(plan, phase);
+  if (plan.waveform < 0 || plan.waveform > 2) return 0;
   if (plan.integer) return RoundHalfEven(exact);
   return floatSampleOf(exact);
+}
+
+// A dithered sample needs the exact value itself, whatever the double computation found.
+int32_t ditheredSlot(const FillPlan& plan, double phase, uint64_t& state) {
+  const long double sixteenBitScale = plan.format == SlotFormat::TwentyFour ? 256.0L : 1.0L;
+  return ditheredSample(plan.format, exactValue(plan, phase) / sixteenBitScale, state);
 }
 
 // Counter, pulse gate, phase and sweep for `count` slots, exactly as the definition steps
@@ -455,11 +463,12 @@ bool allComputedAndTrusted(const Block& b, int32_t count) {
 // Final samples in slot order, written out; returns the sample held after the block.
 // `stride` is the distance in bytes from one slot to the next: the slot's own width in a mono
 // buffer, a whole frame in one channel of a two-channel buffer.
+// `dither` is the dither's generator, or null without dither.
 int32_t writeSlots(const FillPlan& plan, const Block& b, int32_t count, int32_t current,
-                   uint8_t* out, int32_t stride) {
+                   uint8_t* out, int32_t stride, uint64_t* dither) {
   const SlotFormat format = plan.format;
   // Most blocks of a tone are a plain conversion, which the compiler vectorises.
-  if (format != SlotFormat::Eight && !plan.positiveOffset && count > 0 &&
+  if (format != SlotFormat::Eight && !plan.positiveOffset && dither == nullptr && count > 0 &&
       allComputedAndTrusted(b, count)) {
     if (format == SlotFormat::Sixteen && stride == 2) {
       for (int32_t i = 0; i < count; ++i)
@@ -483,8 +492,9 @@ int32_t writeSlots(const FillPlan& plan, const Block& b, int32_t count, int32_t 
   for (int32_t i = 0; i < count; ++i) {
     const SlotKind kind = b.kind[i];
     if (kind == SlotKind::kComputed) {
-      const int32_t sample = b.trusted[i] != 0 ? trustedSample(plan, b.rounded[i])
-                                               : exactSample(plan, b.phase[i]);
+      const int32_t sample = dither != nullptr    ? ditheredSlot(plan, b.phase[i], *dither)
+                             : b.trusted[i] != 0 ? trustedSample(plan, b.rounded[i])
+                                                 : exactSample(plan, b.phase[i]);
       current = positiveOffset ? withPositiveOffset(format, sample) : sample;
     } else if (kind == SlotKind::kGatedOff) {
       current = silent;
@@ -516,6 +526,7 @@ bool FillBuffer(WorkingValues& v, const FillInputs& in, uint8_t* buffer, int32_t
 bool FillChannel(WorkingValues& v, const FillInputs& in, uint8_t* buffer, int32_t slots,
                  int32_t stride) {
   const FillPlan plan = makePlan(v, in);
+  const bool dither = in.dither && plan.integer;
   const EvaluateFunction evaluate = evaluatorFor(plan);
   const StepFunction step =
       plan.format != SlotFormat::Eight ? stepFor<true>(plan, v) : stepFor<false>(plan, v);
@@ -524,8 +535,8 @@ bool FillChannel(WorkingValues& v, const FillInputs& in, uint8_t* buffer, int32_
     const int32_t count = slots - first < kBlock ? slots - first : kBlock;
     step(v, plan, block, count);
     evaluate(plan, block);
-    v.CurrentSample =
-        writeSlots(plan, block, count, v.CurrentSample, buffer + first * stride, stride);
+    v.CurrentSample = writeSlots(plan, block, count, v.CurrentSample, buffer + first * stride,
+                                 stride, dither ? &v.DitherState : nullptr);
   }
   if (v.SamplesPerPeriod <= 0) return false;
   return !(v.SampleCounter >= v.SamplesPerPeriod && !in.loop);

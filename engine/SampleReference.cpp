@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The plain definition of the samples: every step in extended precision, stored values
 // rounded to their own width. Slow (one sinl per sample) and the yardstick for FillBuffer.
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <optional>
@@ -54,10 +55,15 @@ std::optional<long double> nextExact(WorkingValues& v, int32_t waveform, bool sw
 
 }  // namespace
 
-int32_t NextSampleIn(WorkingValues& v, int32_t waveform, bool sweep, SlotFormat format) {
+int32_t NextSampleIn(WorkingValues& v, int32_t waveform, bool sweep, SlotFormat format,
+                     bool dither) {
   const std::optional<long double> exact = nextExact(v, waveform, sweep);
   if (!exact) return zeroLevel(format, v.PositiveOffsetOn);
   int32_t sample = 0;
+  if (dither && format != SlotFormat::Float) {
+    sample = ditheredSample(format, *exact, v.DitherState);
+    return v.PositiveOffsetOn ? withPositiveOffset(format, sample) : sample;
+  }
   switch (format) {
     case SlotFormat::TwentyFour:
       sample = RoundHalfEven(*exact * 256.0L);
@@ -73,7 +79,7 @@ int32_t NextSampleIn(WorkingValues& v, int32_t waveform, bool sweep, SlotFormat 
 }
 
 int32_t NextSample(WorkingValues& v, int32_t waveform, bool sweep) {
-  return NextSampleIn(v, waveform, sweep, SlotFormat::Sixteen);
+  return NextSampleIn(v, waveform, sweep, SlotFormat::Sixteen, false);
 }
 
 namespace {
@@ -104,7 +110,7 @@ bool FillBuffer(WorkingValues& v, const FillInputs& in, uint8_t* buffer, int32_t
   if (format != SlotFormat::Eight) {
     for (int32_t slot = 0; slot + width <= size; slot += width) {
       if (computesSample(v, in.loop))
-        v.CurrentSample = NextSampleIn(v, in.waveform, in.sweep, format);
+        v.CurrentSample = NextSampleIn(v, in.waveform, in.sweep, format, in.dither);
       storeSlot(format, v.CurrentSample, buffer + slot);
       endOfSlot(v, in.loop);
     }
@@ -113,7 +119,8 @@ bool FillBuffer(WorkingValues& v, const FillInputs& in, uint8_t* buffer, int32_t
       if (computesSample(v, in.loop)) {
         const bool gatedOff =
             v.PulsesPerSecond != 0 && !pulseSounds(pulsePeriod(v), v.DutyFraction, v.SampleCounter);
-        if (!gatedOff) v.CurrentSample = NextSample(v, in.waveform, in.sweep);
+        if (!gatedOff)
+          v.CurrentSample = NextSampleIn(v, in.waveform, in.sweep, format, in.dither);
       }
       storeSlot(format, v.CurrentSample, buffer + slot);
       endOfSlot(v, in.loop);
@@ -123,6 +130,29 @@ bool FillBuffer(WorkingValues& v, const FillInputs& in, uint8_t* buffer, int32_t
 }
 
 }  // namespace reference
+
+double nextDither(uint64_t& state) {
+  const auto uniform = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return static_cast<double>(state >> 11) * 0x1p-53;  // [0, 1)
+  };
+  const double first = uniform();
+  return first + uniform() - 1.0;
+}
+
+int32_t ditheredSample(SlotFormat format, long double exact, uint64_t& state) {
+  const long double d = nextDither(state);
+  switch (format) {
+    case SlotFormat::TwentyFour:
+      return std::clamp(RoundHalfEven(exact * 256.0L + d), -8388608, 8388607);
+    case SlotFormat::Eight:
+      return std::clamp(RoundHalfEven(exact / 256.0L + d), -128, 127) * 256;
+    default:
+      return std::clamp(RoundHalfEven(exact + d), -32768, 32767);
+  }
+}
 
 int32_t floatSampleOf(long double exact) {
   const auto f = static_cast<float>(exact / 32768.0L);

@@ -13,6 +13,7 @@ struct FillInputs {
   bool loop = false;           // chkLoop checked
   bool sweep = false;          // active page of SignalType is Sweep
   int32_t bitsPerSample = 16;  // as slotFormatOf reads it
+  bool dither = false;         // TPDF dither on integer samples (Tools menu, Dither)
 };
 
 // How a fill stores a sample. Every format comes from the same exact value x, the waveform
@@ -55,6 +56,16 @@ constexpr int32_t slotBytes(SlotFormat format) {
   }
 }
 
+// Dither: with it on, an integer sample is the exact value plus d rounded, at the format's own
+// step (x, 256 x, or x / 256 for the byte, which then holds that rounding plus 128), where d
+// is triangular between -1 and +1 step: the sum of two uniform numbers from a 64-bit xorshift
+// generator that every start seeds alike, so that two renders are the same. Every computed
+// sample takes one d, a silent one none. Float samples are not dithered.
+inline constexpr uint64_t kDitherSeed = 0x9E3779B97F4A7C15u;
+double nextDither(uint64_t& state);
+// The exact value x on the 16-bit scale dithered and rounded, in CurrentSample's terms.
+int32_t ditheredSample(SlotFormat format, long double exact, uint64_t& state);
+
 // The float sample of exact value x on the 16-bit scale, as its bits; every NaN the same one,
 // since arithmetic on a NaN may carry any sign.
 int32_t floatSampleOf(long double exact);
@@ -85,7 +96,8 @@ bool FillChannel(WorkingValues& values, const FillInputs& inputs, uint8_t* buffe
 namespace reference {
 int32_t NextSample(WorkingValues& values, int32_t waveform, bool sweep);
 // The same step, the sample in CurrentSample's terms for `format`.
-int32_t NextSampleIn(WorkingValues& values, int32_t waveform, bool sweep, SlotFormat format);
+int32_t NextSampleIn(WorkingValues& values, int32_t waveform, bool sweep, SlotFormat format,
+                     bool dither);
 bool FillBuffer(WorkingValues& values, const FillInputs& inputs, uint8_t* buffer, int32_t size);
 }  // namespace reference
 

@@ -44,6 +44,7 @@ void ToneSwitch::OnButtonClick() {
   }
   values_.SampleCounter = 0;
   values_.Phase = 0.0;
+  values_.DitherState = kDitherSeed;
   values_.Right.Phase = 0.0;
   // Read before the settings are locked, so that a list without a usable item ends the start
   // with its conversion error instead of leaving the settings locked without a tone.
@@ -106,6 +107,7 @@ bool ToneSwitch::AudioOut1FillBuffer(uint8_t* Buffer, int32_t& Size) {
   inputs.loop = controls_.checked(Control::chkLoop);
   inputs.sweep = controls_.activePage() == SignalPage::Sweep;
   inputs.bitsPerSample = output_.quantization();
+  inputs.dither = controls_.menuChecked(MenuOption::Dither);
   const int64_t counterBefore = values_.SampleCounter;
   const bool more = FillFrames(values_, inputs, channels_, Buffer, Size);
   if (firstFillAhead_) {

@@ -258,6 +258,26 @@ TEST(FillEquivalence, HandMadeStates) {
   }
 }
 
+// Dithered samples: the same in both paths, at every integer width, whatever the waveform,
+// offset and pulses, and the dither's generator left in the same state.
+TEST(FillEquivalence, DitheredTonesAtEveryIntegerWidth) {
+  int64_t total = 0;
+  for (int32_t bits : {16, 8, 24}) {
+    for (int32_t waveform : {0, 1, 2, -1}) {
+      ToneSetup setup;
+      setup.level = 61;
+      setup.pulsesPerSecond = waveform == 2 ? 7 : 0;
+      setup.positiveOffset = waveform == 1;
+      WorkingValues v = startedTone(setup, waveform == 0);
+      v.DitherState = kDitherSeed;
+      FillInputs in{waveform, true, waveform == 0, bits};
+      in.dither = true;
+      ASSERT_TRUE(fillsAgree(v, in, 4095, 5, &total)) << "bits " << bits << " waveform "
+                                                      << waveform;
+    }
+  }
+}
+
 // A size of no whole sample writes nothing and changes nothing, in either path.
 TEST(FillEquivalence, SizesWithoutAWholeSampleWriteNothing) {
   for (int32_t size : {0, -1, -4096, 1}) {

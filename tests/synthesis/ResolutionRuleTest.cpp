@@ -36,11 +36,13 @@ std::vector<double> slots(const std::vector<uint8_t>& bytes, SlotFormat format) 
 }
 
 std::vector<double> render(const ToneSetup& setup, bool sweep, int32_t waveform, int32_t bits,
-                           int32_t frames) {
+                           int32_t frames, bool dither = false) {
   WorkingValues v = startedTone(setup, sweep);
+  v.DitherState = kDitherSeed;
   const SlotFormat format = slotFormatOf(bits);
   std::vector<uint8_t> bytes(static_cast<size_t>(frames * slotBytes(format)));
-  const FillInputs in{waveform, false, sweep, bits};
+  FillInputs in{waveform, false, sweep, bits};
+  in.dither = dither;
   FillBuffer(v, in, bytes.data(), static_cast<int32_t>(bytes.size()));
   return slots(bytes, format);
 }
@@ -89,6 +91,43 @@ TEST(ResolutionRule, EachFormatAgainstTheSixteenBitRenderAtEveryRate) {
         }
       }
     }
+  }
+}
+
+// Dither moves a sample by less than a step and a half of its own format from the exact value
+// (the float render, which is not dithered, holds it to 2^-9 of a 16-bit step), averages out to
+// it, changes about a third of the samples, and comes out the same from every start.
+TEST(ResolutionRule, DitherIsTriangularAroundTheExactValueAndRepeats) {
+  ToneSetup setup;
+  setup.sampleRate = 48000;
+  setup.frequency = 997.0L;
+  setup.level = 40;  // a quiet tone, where dither matters
+  const int32_t frames = 48000;
+  setup.samplesPerPeriod = frames;
+  const std::vector<double> exact = render(setup, false, 0, 32, frames);
+  for (const int32_t bits : {16, 24}) {
+    SCOPED_TRACE(bits);
+    const double step = bits == 24 ? 256.0 : 1.0;
+    const std::vector<double> plain = render(setup, false, 0, bits, frames);
+    const std::vector<double> dithered = render(setup, false, 0, bits, frames, true);
+    ASSERT_EQ(dithered.size(), exact.size());
+    EXPECT_EQ(render(setup, false, 0, bits, frames, true), dithered);
+    EXPECT_EQ(render(setup, false, 0, 32, frames, true), exact) << "float is never dithered";
+    double sum = 0, squares = 0;
+    size_t moved = 0;
+    for (size_t i = 0; i < exact.size(); ++i) {
+      // In steps of the format's own; the float carries x to 2^-9 of a 16-bit step.
+      const double error = dithered[i] - exact[i] * step;
+      ASSERT_LT(std::fabs(error), 1.5 + step * 0x1p-9) << "sample " << i;
+      sum += error;
+      squares += error * error;
+      moved += dithered[i] != plain[i];
+    }
+    const double n = static_cast<double>(exact.size());
+    EXPECT_LT(std::fabs(sum / n), 0.02);
+    // Rounding adds 1/12 of a step squared, triangular dither 1/6 more.
+    EXPECT_NEAR(squares / n, 0.25, 0.03);
+    EXPECT_GT(moved, exact.size() / 4);  // about a third of them
   }
 }
 

@@ -68,7 +68,7 @@ bool sameBits(double a, double b) {
     if (!sameBits(values.Phase, plain.Phase) ||
         !sameBits(values.PhaseIncrement, plain.PhaseIncrement) ||
         values.SampleCounter != plain.SampleCounter ||
-        values.CurrentSample != plain.CurrentSample) {
+        values.CurrentSample != plain.CurrentSample || values.DitherState != plain.DitherState) {
       return ::testing::AssertionFailure()
              << "buffer " << n << ": working values differ: phase " << values.Phase << " / "
              << plain.Phase << ", increment " << values.PhaseIncrement << " / "

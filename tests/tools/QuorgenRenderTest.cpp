@@ -243,6 +243,22 @@ TEST_F(QuorgenRender, TheWidestBandwidthRendersA192KilohertzFlac) {
       << tooHigh.error;
 }
 
+// --dither: two renders are the same file, unlike the exact one; float takes no dither.
+TEST_F(QuorgenRender, DitheredRendersAreAlikeAndDifferFromTheExactOne) {
+  ASSERT_EQ(render({"--period", "1", "--level", "30"}).exitCode, 0);
+  const std::vector<short> exact = frames();
+  ASSERT_EQ(render({"--period", "1", "--level", "30", "--dither"}).exitCode, 0);
+  const std::vector<short> dithered = frames();
+  ASSERT_EQ(render({"--period", "1", "--level", "30", "--dither"}).exitCode, 0);
+  EXPECT_EQ(frames(), dithered);
+  ASSERT_EQ(dithered.size(), exact.size());
+  EXPECT_NE(dithered, exact);
+  const ParsedCommandLine floats =
+      parseQuorgenArguments({"quorgen", "render", "-o", path, "--float", "--dither"});
+  EXPECT_FALSE(floats.ok);
+  EXPECT_EQ(floats.error, "--dither is for integer samples: --float needs none");
+}
+
 // A name whose extension names no type is refused before any sample, with the list of the
 // types, and nothing is written; so is a --type that names none.
 TEST_F(QuorgenRender, AnExtensionThatNamesNoTypeIsRefusedWithTheList) {

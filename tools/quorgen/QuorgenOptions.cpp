@@ -37,6 +37,7 @@ enum Option : int {
   Bandwidth,
   Bits,
   Float,
+  Dither,
   Buffers,
   BufferSize,
   Channels,
@@ -95,6 +96,9 @@ constexpr OptionEntry kOptions[] = {
     {Float, "float", nullptr, nullptr,
      "32-bit float samples, the value that the 16-bit sample is rounded from divided by 32768 "
      "(32 float in the Signal resolution list); not with --bits."},
+    {Dither, "dither", nullptr, nullptr,
+     "TPDF dither on 8-, 16- and 24-bit samples, the same in every render (Dither in the Tools "
+     "menu); off, every sample is exact."},
     {Buffers, "buffers", nullptr, "N", "2, 3 or 4 buffers in the ring (the Signal Buffers list)."},
     {BufferSize, "buffer-size", nullptr, "BYTES",
      "Bytes per buffer: 4096, 8192, 16384, 32768 or 64536 (the Buffer Size list)."},
@@ -446,6 +450,11 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
     }
     r.bits = 3;  // "32 float"
   }
+  r.dither = given.isSet(Dither);
+  if (r.dither && r.bits == 3) {
+    result.error = "--dither is for integer samples: --float needs none";
+    return result;
+  }
   auto seconds = [&](Option option, std::optional<double>& target) {
     if (!given.isSet(option)) return true;
     const std::optional<double> value = numberIn<double>(withDecimalPoint(given.value(option)));
@@ -468,7 +477,7 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
   }
   const bool toneOptionsBesideBandwidth = r.freq || r.init || r.final || r.period || r.level ||
                                           r.pulses || r.duty || r.sweep || r.offset ||
-                                          r.logarithmic || r.waveform || r.loopSeconds || r.bits ||
+                                          r.logarithmic || r.waveform || r.loopSeconds || r.bits || r.dither ||
                                           r.channels || r.beat || r.buffers || r.bufferSize;
   const bool toneOptions = toneOptionsBesideBandwidth || r.bandwidth;
   if (given.isSet(Output)) r.output = given.value(Output);

@@ -25,6 +25,7 @@ ScriptPlaySettings keptScriptPlaySettings() {
   settings.options << "--buffers" << item(Control::Buffers) << "--buffer-size" << item(Control::BufferSizeEdit)
                    << "--waveform" << kWaveforms[window.itemIndex(Control::WaveForm)];
   if (window.checked(Control::chkPositiveOffset)) settings.options << "--offset";
+  if (window.menuChecked(MenuOption::Dither)) settings.options << "--dither";
   // Mono, the default, says nothing, as the offset left off does.
   const ChannelMode channels = channelModeOfIndex(window.itemIndex(Control::Channels));
   if (channels != ChannelMode::Mono) {
