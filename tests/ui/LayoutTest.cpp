@@ -195,6 +195,7 @@ TEST_F(LayoutTest, TheMenuHasItsCaptionsShortcutsAndCheckItems) {
       {"FreqSlider1", "Show &Frequency Slider", QKeySequence("Ctrl+F"), true, true},
       {"DisableScreensaver", "Disable Screensaver when active", {}, true, true},
       {"Flashscreenwhenfinished1", "Flash screen when finished", {}, true, true},
+      {"Dither", "Dither", {}, true, true},
       {"OnOff1", "On/Off", QKeySequence("F5"), true, false},
       {"Help1", "&Main Help", QKeySequence("F1"), true, false},
       {"About2", "&About this program...", {}, true, false},
@@ -220,6 +221,7 @@ TEST_F(LayoutTest, EachCheckItemInvertsOnlyItsOwnMarkWhenChosen) {
       {"Flashscreenwhenfinished1", MenuOption::FlashScreenWhenFinished,
        MenuOption::DisableScreensaver},
       {"DisableScreensaver", MenuOption::DisableScreensaver, MenuOption::FlashScreenWhenFinished},
+      {"Dither", MenuOption::Dither, MenuOption::FlashScreenWhenFinished},
   };
   for (const auto& i : items) {
     const bool before = window->menuChecked(i.option);
