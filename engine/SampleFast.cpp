@@ -247,10 +247,21 @@ QUOR_KERNEL void store(const V& v, void* to) {
 
 // The stored rounding of a product p: to an integer, or to float32 for float samples (whose
 // division by 32768 afterwards is exact); `safe` says whether the exact product rounds alike.
+// A double rounds to float32 at the 29 low bits of its mantissa, and the only boundary within a
+// binade is their midpoint. A result trusted to 2^-40 of itself (and to 2^-70 absolutely, which
+// above 2^-30 is the smaller) lies within 2^13 of its own last bits: 2^14 from the midpoint is
+// safe. Cheaper than rounding both ends of the trust radius.
+constexpr int64_t kFloatMidpoint = int64_t{1} << 28;
+constexpr int64_t kFloatLowBits = (int64_t{1} << 29) - 1;
+constexpr int64_t kFloatMidpointMargin = int64_t{1} << 14;
+constexpr double kFloatSmallest = 0x1p-30;
+
 template <class V>
 QUOR_KERNEL V roundedProduct(const FillPlan& plan, V p, Mask<V>& safe) {
   if (!plan.integer) {
-    safe = float32RoundingSafe(p);
+    const auto distance = (kernels::bitsOf(p) & kFloatLowBits) - kFloatMidpoint;
+    safe = ((distance > kFloatMidpointMargin) | (distance < -kFloatMidpointMargin)) &
+           (absolute(p) > kFloatSmallest);
     return float32Of(p);
   }
   const V r = roundToInteger(p);
@@ -476,6 +487,21 @@ int32_t writeSlots(const FillPlan& plan, const Block& b, int32_t count, int32_t 
     } else if (format == SlotFormat::Sixteen) {
       for (int32_t i = 0; i < count; ++i)
         storeSixteenBit(static_cast<int32_t>(b.rounded[i]), out + stride * i);
+    } else if (format == SlotFormat::TwentyFour && std::endian::native == std::endian::little &&
+               stride == 3) {
+      // Four bytes at a time, each store's last byte overwritten by the next; the last sample
+      // alone stays within its three.
+      for (int32_t i = 0; i + 1 < count; ++i) {
+        const auto bits = static_cast<uint32_t>(static_cast<int32_t>(b.rounded[i]));
+        std::memcpy(out + 3 * i, &bits, 4);
+      }
+      storeSlot(format, static_cast<int32_t>(b.rounded[count - 1]), out + 3 * (count - 1));
+    } else if (format == SlotFormat::Float && std::endian::native == std::endian::little &&
+               stride == 4) {
+      for (int32_t i = 0; i < count; ++i) {
+        const float f = static_cast<float>(b.rounded[i] * 0x1p-15);
+        std::memcpy(out + 4 * i, &f, sizeof f);
+      }
     } else if (format == SlotFormat::Float && std::endian::native == std::endian::little) {
       for (int32_t i = 0; i < count; ++i) {
         const float f = static_cast<float>(b.rounded[i] * 0x1p-15);
