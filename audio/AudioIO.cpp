@@ -14,7 +14,6 @@ namespace quor::audio {
 TAudioIO::TAudioIO() {
   FWaveFmtEx.channels = 1;
   FWaveFmtEx.sampleRate = 22050;
-  FWaveFmtEx.bitsPerSample = 16;
   UpdateWaveFormat();
   AllocateBuffers();
 }
@@ -22,6 +21,7 @@ TAudioIO::TAudioIO() {
 TAudioIO::~TAudioIO() = default;
 
 void TAudioIO::UpdateWaveFormat() {
+  FWaveFmtEx.bitsPerSample = FFloatSamples ? 32 : FIntegerBits;
   FWaveFmtEx.sampleFormat = sampleFormatForBits(FWaveFmtEx.bitsPerSample);
   const auto align = static_cast<int32_t>(FWaveFmtEx.frameBytes());
   FBufferSize =
@@ -84,7 +84,13 @@ void TAudioIO::SetStereo(bool Value) {
 }
 
 void TAudioIO::SetQuantization(uint16_t Value) {
-  FWaveFmtEx.bitsPerSample = std::clamp<uint16_t>(Value, 8, 24);
+  FIntegerBits = std::clamp<uint16_t>(Value, 8, 24);
+  FFloatSamples = false;
+  UpdateWaveFormat();
+}
+
+void TAudioIO::SetFloatSamples(bool Value) {
+  FFloatSamples = Value;
   UpdateWaveFormat();
 }
 

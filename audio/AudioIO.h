@@ -40,8 +40,12 @@ class TAudioIO {
   bool Stereo() const { return FWaveFmtEx.channels == 2; }
   void SetStereo(bool Value);
   uint16_t Quantization() const { return FWaveFmtEx.bitsPerSample; }
-  // Bits per sample, clamped to 8..24; each sample takes the whole bytes they fill.
+  // Bits per sample, clamped to 8..24; each sample takes the whole bytes they fill. Integer
+  // samples again after float ones.
   void SetQuantization(uint16_t Value);
+  // 32-bit float samples; Quantization then answers 32. Off: the integer bits set last.
+  bool FloatSamples() const { return FFloatSamples; }
+  void SetFloatSamples(bool Value);
   uint32_t WaveDevice() const { return FWaveDevice; }
   void SetWaveDevice(uint32_t Value) { FWaveDevice = Value; }
   const TNotifyEvent& OnStart() const { return FonOpen; }
@@ -67,6 +71,8 @@ class TAudioIO {
   int32_t FRequestedBufferSize = 8192;
   int32_t FNumBuffers = 4;
   PcmFormat FWaveFmtEx;  // the format handed to the device
+  uint16_t FIntegerBits = 16;   // Quantization unless FFloatSamples
+  bool FFloatSamples = false;
   TNotifyEvent FonOpen;
   TNotifyEvent FonClose;
   uint32_t FWaveDevice = kDefaultOutput;

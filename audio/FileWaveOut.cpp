@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "FileErrorText.h"
@@ -40,7 +41,8 @@ std::array<uint8_t, 44> pipeHeader(const PcmFormat& format) {
   tag(8, "WAVE");
   tag(12, "fmt ");
   putLittleEndian(&h[16], 16, 4);
-  putLittleEndian(&h[20], 1, 2);  // PCM
+  // PCM, or IEEE float
+  putLittleEndian(&h[20], format.sampleFormat == SampleFormat::Float32 ? 3 : 1, 2);
   putLittleEndian(&h[22], format.channels, 2);
   putLittleEndian(&h[24], format.sampleRate, 4);
   putLittleEndian(&h[28], format.sampleRate * format.frameBytes(), 4);
@@ -49,6 +51,56 @@ std::array<uint8_t, 44> pipeHeader(const PcmFormat& format) {
   tag(36, "data");
   putLittleEndian(&h[40], kPipeDataBytes, 4);
   return h;
+}
+
+int majorFormat(FileType type) {
+  switch (type) {
+    case FileType::Wav:
+      return SF_FORMAT_WAV;
+    case FileType::Flac:
+      return SF_FORMAT_FLAC;
+    case FileType::Aiff:
+      return SF_FORMAT_AIFF;
+    case FileType::W64:
+      return SF_FORMAT_W64;
+    case FileType::Caf:
+      return SF_FORMAT_CAF;
+    case FileType::Raw:
+      return SF_FORMAT_RAW | SF_ENDIAN_LITTLE;
+  }
+  return SF_FORMAT_WAV;
+}
+
+// 8-bit samples are unsigned only where the container says so; elsewhere libsndfile turns
+// them into signed bytes.
+int subtypeFor(FileType type, SampleFormat format) {
+  switch (format) {
+    case SampleFormat::Unsigned8:
+      return type == FileType::Wav || type == FileType::W64 || type == FileType::Raw
+                 ? SF_FORMAT_PCM_U8
+                 : SF_FORMAT_PCM_S8;
+    case SampleFormat::Signed16:
+      return SF_FORMAT_PCM_16;
+    case SampleFormat::Signed24:
+      return SF_FORMAT_PCM_24;
+    case SampleFormat::Float32:
+      return SF_FORMAT_FLOAT;
+  }
+  return SF_FORMAT_PCM_16;
+}
+
+std::string sampleFormatWords(SampleFormat format) {
+  switch (format) {
+    case SampleFormat::Unsigned8:
+      return "8-bit";
+    case SampleFormat::Signed16:
+      return "16-bit";
+    case SampleFormat::Signed24:
+      return "24-bit";
+    case SampleFormat::Float32:
+      return "32-bit float";
+  }
+  return "these";
 }
 
 }  // namespace
@@ -63,7 +115,8 @@ struct FileWaveOut::Target {
   PendingFile pending;
 };
 
-FileWaveOut::FileWaveOut(std::string path) : path_(std::move(path)) {}
+FileWaveOut::FileWaveOut(std::string path, std::optional<FileType> type)
+    : path_(std::move(path)), type_(type) {}
 
 FileWaveOut::~FileWaveOut() {
   if (file_ != nullptr) sndfile_->close(file_);
@@ -71,9 +124,17 @@ FileWaveOut::~FileWaveOut() {
 
 bool FileWaveOut::prepare(std::string& error) {
   if (fd_ >= 0) return true;
+  if (!type_) {
+    const FileTypeChoice choice = fileTypeForName(path_);
+    if (!choice.type) {
+      error = choice.error;
+      return false;
+    }
+    type_ = choice.type;
+  }
   if (path_ == kStandardOutput) {
     if (::isatty(STDOUT_FILENO) != 0) {
-      error = "standard output is a terminal: -o - writes the WAV file there for a pipe or a "
+      error = "standard output is a terminal: -o - writes the sound file there for a pipe or a "
               "redirection";
       return false;
     }
@@ -83,6 +144,12 @@ bool FileWaveOut::prepare(std::string& error) {
     const int flags = ::fcntl(STDOUT_FILENO, F_GETFL);
     pipe_ = ::fstat(STDOUT_FILENO, &out) != 0 || !S_ISREG(out.st_mode) || flags < 0 ||
             (flags & O_APPEND) != 0 || ::lseek(STDOUT_FILENO, 0, SEEK_CUR) < 0;
+    // Only a header that needs no going back can lead a stream.
+    if (pipe_ && *type_ != FileType::Wav && *type_ != FileType::Raw) {
+      error = "-o - writes wav or raw to a pipe, not " + std::string(fileTypeWord(*type_)) +
+              ": name a file for that";
+      return false;
+    }
     fd_ = STDOUT_FILENO;
     return true;
   }
@@ -165,31 +232,22 @@ bool FileWaveOut::openFile(const PcmFormat& format, DeviceError& result) {
     result = DeviceError::BadFormat;
     return false;
   }
+  const FileType type = *type_;
   SF_INFO info{};
   info.samplerate = static_cast<int>(format.sampleRate);
   info.channels = format.channels;
-  switch (format.sampleFormat) {
-    case SampleFormat::Unsigned8:
-      info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_U8;
-      break;
-    case SampleFormat::Signed16:
-      info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-      break;
-    case SampleFormat::Signed24:
-      info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
-      break;
-    case SampleFormat::Float32:  // for later
-      result = DeviceError::BadFormat;
-      return false;
-  }
+  info.format = majorFormat(type) | subtypeFor(type, format.sampleFormat);
   if (!sndfile_->formatCheck(&info)) {
-    result = DeviceError::BadFormat;
+    lastDetail_ = path_ + ": a " + std::string(fileTypeWord(type)) + " file cannot hold " +
+                  sampleFormatWords(format.sampleFormat) + " samples";
+    result = DeviceError::Failed;
     return false;
   }
+  rawBytes_ = type == FileType::Wav || type == FileType::W64 || type == FileType::Raw;
   fileFormat_ = format;
   if (pipe_) {
     const std::array<uint8_t, 44> header = pipeHeader(format);
-    if (!writeBytes(header.data(), header.size())) {
+    if (type == FileType::Wav && !writeBytes(header.data(), header.size())) {
       result = DeviceError::Failed;
       return false;
     }
@@ -197,12 +255,14 @@ bool FileWaveOut::openFile(const PcmFormat& format, DeviceError& result) {
     // A second tone into the same device starts the file afresh.
     if (target_ && ::ftruncate(fd_, 0) == 0) ::lseek(fd_, 0, SEEK_SET);
     const uint64_t expected = expectedFrames_ ? expectedFrames_() : 0;
-    const bool large = expected * format.frameBytes() >= kRf64FromBytes;
+    const bool large = type == FileType::Wav && expected * format.frameBytes() >= kRf64FromBytes;
     if (large) info.format = (info.format & ~SF_FORMAT_TYPEMASK) | SF_FORMAT_RF64;
     errno = 0;
     file_ = sndfile_->openFd(fd_, SFM_WRITE, &info, SF_FALSE);
     if (file_ == nullptr) {
-      recordFileError(errno);
+      const int error = errno;
+      recordFileError(error);
+      if (error == 0) lastDetail_ = path_ + ": " + sndfile_->errorText(nullptr);
       result = DeviceError::Failed;
       return false;
     }
@@ -237,6 +297,10 @@ void FileWaveOut::closeFile() {
 
 bool FileWaveOut::writeBytes(const void* bytes, uint64_t count) {
   errno = 0;
+  if (file_ != nullptr && !rawBytes_) {
+    endsInHole_ = false;
+    return writeConverted(static_cast<const uint8_t*>(bytes), count);
+  }
   if (file_ != nullptr) {
     endsInHole_ = false;
     const auto wanted = static_cast<sf_count_t>(count);
@@ -256,6 +320,40 @@ bool FileWaveOut::writeBytes(const void* bytes, uint64_t count) {
     count -= static_cast<uint64_t>(written);
   }
   return true;
+}
+
+bool FileWaveOut::writeConverted(const uint8_t* bytes, uint64_t count) {
+  const SampleFormat format = fileFormat_.sampleFormat;
+  const uint32_t size = bytesPerSample(format);
+  const auto samples = static_cast<sf_count_t>(count / size);
+  sf_count_t written = 0;
+  if (format == SampleFormat::Float32) {
+    std::vector<float> floats(static_cast<size_t>(samples));
+    std::memcpy(floats.data(), bytes, floats.size() * sizeof(float));
+    written = sndfile_->writeFloat(file_, floats.data(), samples);
+  } else {
+    ints_.resize(static_cast<size_t>(samples));
+    for (size_t i = 0; i < ints_.size(); ++i) {
+      const uint8_t* at = bytes + i * size;
+      uint32_t value = 0;
+      switch (format) {
+        case SampleFormat::Unsigned8:
+          value = static_cast<uint32_t>(at[0] ^ 0x80) << 24;
+          break;
+        case SampleFormat::Signed16:
+          value = (uint32_t{at[0]} << 16) | (uint32_t{at[1]} << 24);
+          break;
+        default:
+          value = (uint32_t{at[0]} << 8) | (uint32_t{at[1]} << 16) | (uint32_t{at[2]} << 24);
+          break;
+      }
+      ints_[i] = static_cast<int32_t>(value);
+    }
+    written = sndfile_->writeInt(file_, ints_.data(), samples);
+  }
+  if (written == samples) return true;
+  writeFailed(errno);
+  return false;
 }
 
 bool FileWaveOut::skipZeroFrames(uint64_t frames) {
@@ -353,7 +451,7 @@ bool FileWaveOut::appendSilence(uint64_t frames, std::string& error) {
   // disk. What comes next, or the close, makes the file reach past it. A file that holds no
   // data yet gets its first frame written: libsndfile writes an RF64 header with the first
   // data, and a seek before that is lost.
-  if (silent == 0 && file_ != nullptr && (left > 1 || (left == 1 && fileFrames_ > 0))) {
+  if (silent == 0 && file_ != nullptr && rawBytes_ && (left > 1 || (left == 1 && fileFrames_ > 0))) {
     const bool first = fileFrames_ == 0;
     if ((first && !writeBytes(chunk.data(), align)) || !skipZeroFrames(left)) {
       error = lastDetail_;

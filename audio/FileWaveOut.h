@@ -4,8 +4,11 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "FileType.h"
 #include "QueuedWaveOut.h"
 
 typedef struct sf_private_tag SNDFILE;
@@ -14,14 +17,15 @@ namespace quor::audio {
 
 struct SndfileLibrary;
 
-// "Plays" into a mono or stereo RIFF WAV file as fast as buffers come: each handed-over buffer
-// is written at once and reported back. The file grows under a name of its own beside the
+// "Plays" into a mono or stereo sound file as fast as buffers come: each handed-over buffer
+// is written at once and reported back. The file's type is the one given, else the one its
+// name's extension names (FileType.h); a name whose extension names none is refused by prepare. The file grows under a name of its own beside the
 // target and replaces it only through commit, so a failed or cut-off render never spoils an
 // existing file. Only a regular file, new or existing, is written (through a link to the file
 // it points at); the name "-" is standard output. One device is open at a time.
 class FileWaveOut : public QueuedWaveOut {
  public:
-  explicit FileWaveOut(std::string path);
+  explicit FileWaveOut(std::string path, std::optional<FileType> type = std::nullopt);
   ~FileWaveOut() override;
 
   // Before any sample is computed: refuses a device, FIFO, socket or folder, a file the user
@@ -50,7 +54,7 @@ class FileWaveOut : public QueuedWaveOut {
   const std::string& path() const { return path_; }
 
   uint32_t deviceCount() const override { return 1; }
-  std::string deviceName(uint32_t id) const override { return id == 0 ? "WAV file" : ""; }
+  std::string deviceName(uint32_t id) const override { return id == 0 ? "Sound file" : ""; }
   std::string errorText(DeviceError code) const override;
 
  protected:
@@ -69,6 +73,9 @@ class FileWaveOut : public QueuedWaveOut {
   bool openFile(const PcmFormat& format, DeviceError& result);
   void closeFile();
   bool writeBytes(const void* bytes, uint64_t count);
+  // For a container whose samples are not laid out as the device's: through libsndfile's own
+  // conversion, integers left-aligned in 32 bits, floats as they are.
+  bool writeConverted(const uint8_t* bytes, uint64_t count);
   // Jumps over `frames` frames of zero bytes, which a seekable file holds as a hole.
   bool skipZeroFrames(uint64_t frames);
   // A write that fell short leaves the file incomplete, whatever its close says later.
@@ -78,6 +85,9 @@ class FileWaveOut : public QueuedWaveOut {
 
   struct Target;
   std::string path_;
+  std::optional<FileType> type_;  // known from prepare on
+  bool rawBytes_ = true;          // the container stores the device's bytes as they are
+  std::vector<int32_t> ints_;     // writeConverted's samples
   std::unique_ptr<Target> target_;  // from prepare to commit
   int fd_ = -1;                     // where the file is written
   bool pipe_ = false;               // standard output that cannot seek back to the header

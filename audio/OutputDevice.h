@@ -31,8 +31,8 @@ enum class DeviceError : uint32_t {
   NoResponse = 64,  // the sound server has stopped answering the device
 };
 
-// How a sample is stored. Signed 24-bit and 32-bit float are named for the formats still to
-// come: a device that does not play one refuses it with BadFormat.
+// How a sample is stored: unsigned 8-bit, signed 16- and 24-bit integers, 32-bit IEEE float,
+// all little-endian. A device that does not play one refuses it with BadFormat.
 enum class SampleFormat : uint8_t { Unsigned8, Signed16, Signed24, Float32 };
 
 constexpr uint32_t bytesPerSample(SampleFormat format) {
@@ -65,8 +65,9 @@ struct PcmFormat {
 };
 
 // Integer samples for a resolution of `bits` (8 to 24): the whole bytes they fill, so that 12
-// bits take one byte, as 8 do.
+// bits take one byte, as 8 do; 32 bits are float samples.
 constexpr SampleFormat sampleFormatForBits(uint16_t bits) {
+  if (bits >= 32) return SampleFormat::Float32;
   if (bits < 16) return SampleFormat::Unsigned8;
   return bits < 24 ? SampleFormat::Signed16 : SampleFormat::Signed24;
 }

@@ -130,8 +130,7 @@ std::unique_ptr<QueuedWaveOut::Stream> PortAudioWaveOut::openStream(uint32_t dev
     result = DeviceError::NoSuchDevice;
     return nullptr;
   }
-  // A resolution that does not fill its samples has no PortAudio format; float samples are
-  // for later.
+  // A resolution that does not fill its samples has no PortAudio format.
   if (!format.wholeSamples()) {
     result = DeviceError::BadFormat;
     return nullptr;
@@ -147,8 +146,8 @@ std::unique_ptr<QueuedWaveOut::Stream> PortAudioWaveOut::openStream(uint32_t dev
       params.sampleFormat = paInt24;
       break;
     case SampleFormat::Float32:
-      result = DeviceError::BadFormat;
-      return nullptr;
+      params.sampleFormat = paFloat32;
+      break;
   }
   params.channelCount = format.channels;
 

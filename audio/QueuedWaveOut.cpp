@@ -95,9 +95,7 @@ int QueuedWaveOut::outstanding(DeviceHandle handle) const {
 DeviceError QueuedWaveOut::open(DeviceHandle* handle, uint32_t deviceId, const PcmFormat& format,
                                 std::weak_ptr<DeviceListener> listener) {
   if (handle == nullptr) return DeviceError::BadArgument;
-  // Float samples are for later; until then no device plays them.
-  if (format.sampleFormat == SampleFormat::Float32 || format.channels < 1 || format.channels > 2 ||
-      format.sampleRate == 0)
+  if (format.channels < 1 || format.channels > 2 || format.sampleRate == 0)
     return DeviceError::BadFormat;
   if (promised_ + 2 > kNotificationSlots) return DeviceError::NoMemory;
   DeviceError result = DeviceError::None;

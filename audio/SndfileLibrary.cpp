@@ -36,7 +36,10 @@ Loaded load() {
   if (!find(handle, "sf_open_fd", library.openFd) || !find(handle, "sf_command", library.command) ||
       !find(handle, "sf_seek", library.seek) ||
       !find(handle, "sf_format_check", library.formatCheck) ||
-      !find(handle, "sf_write_raw", library.writeRaw) || !find(handle, "sf_close", library.close)) {
+      !find(handle, "sf_write_raw", library.writeRaw) ||
+      !find(handle, "sf_write_int", library.writeInt) ||
+      !find(handle, "sf_write_float", library.writeFloat) ||
+      !find(handle, "sf_strerror", library.errorText) || !find(handle, "sf_close", library.close)) {
     loaded.error = std::string("libsndfile cannot be loaded: ") + kLibraryName +
                    " lacks a function this program calls";
     dlclose(handle);

@@ -15,6 +15,9 @@ struct SndfileLibrary {
   decltype(&sf_seek) seek;
   decltype(&sf_format_check) formatCheck;
   decltype(&sf_write_raw) writeRaw;
+  decltype(&sf_write_int) writeInt;
+  decltype(&sf_write_float) writeFloat;
+  decltype(&sf_strerror) errorText;
   decltype(&sf_close) close;
 };
 

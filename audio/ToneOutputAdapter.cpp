@@ -24,6 +24,11 @@ void ToneOutputAdapter::connectSwitch(quor::ToneSwitch& toneSwitch, std::functio
 }
 
 void ToneOutputAdapter::setQuantization(int bits) {
+  // 32 bits are float samples, the only ones of that width.
+  if (bits == 32) {
+    AudioOut1.SetFloatSamples(true);
+    return;
+  }
   AudioOut1.SetQuantization(static_cast<uint16_t>(std::clamp(bits, 0, 0xFFFF)));
 }
 

@@ -45,7 +45,25 @@ uint8_t invertedEightBit(uint8_t sample, bool positiveOffset) {
   return static_cast<uint8_t>(std::min(mirrored, 255));
 }
 
+int32_t invertedFine(SlotFormat format, int32_t sample, bool positiveOffset) {
+  if (format == SlotFormat::Float) {
+    const float f = std::bit_cast<float>(sample);
+    return std::bit_cast<int32_t>(positiveOffset ? 1.0f - f : -f);
+  }
+  if (positiveOffset) return 8388608 - sample;
+  return sample == -8388608 ? 8388607 : -sample;
+}
+
 namespace {
+
+// A 24-bit or float sample as the fill stored it, in CurrentSample's terms.
+int32_t loadFine(SlotFormat format, const uint8_t* from) {
+  if (format == SlotFormat::Float)
+    return static_cast<int32_t>(from[0] | from[1] << 8 | from[2] << 16 |
+                                static_cast<uint32_t>(from[3]) << 24);
+  const auto bits = static_cast<uint32_t>(from[0] | from[1] << 8 | from[2] << 16);
+  return static_cast<int32_t>(bits << 8) >> 8;
+}
 
 // The right channel shares everything but its frequencies and running state, so it starts
 // from the left's values as they are before this fill; both tones are filled in one pass.
@@ -71,8 +89,9 @@ bool fillBinaural(WorkingValues& v, const FillInputs& inputs, uint8_t* buffer, i
 bool FillFrames(WorkingValues& v, const FillInputs& inputs, int32_t channels, uint8_t* buffer,
                 int32_t size) {
   if (channels != 2) return FillBuffer(v, inputs, buffer, size);
-  const bool sixteenBit = inputs.bitsPerSample == 16;
-  const int32_t width = sixteenBit ? 2 : 1;
+  const SlotFormat format = slotFormatOf(inputs.bitsPerSample);
+  const bool sixteenBit = format == SlotFormat::Sixteen;
+  const int32_t width = slotBytes(format);
   const int32_t frameBytes = 2 * width;
   const int32_t frames = size > 0 ? size / frameBytes : 0;
   const ChannelMode mode = v.Channels;
@@ -88,13 +107,8 @@ bool FillFrames(WorkingValues& v, const FillInputs& inputs, int32_t channels, ui
     case ChannelMode::Left:
     case ChannelMode::Right:
       for (int32_t i = 0; i < frames; ++i) {
-        uint8_t* to = other + i * frameBytes;
-        if (sixteenBit) {
-          to[0] = 0;
-          to[1] = 0;
-        } else {
-          to[0] = 128;
-        }
+        std::memset(other + i * frameBytes, format == SlotFormat::Eight ? 128 : 0,
+                    static_cast<size_t>(width));
       }
       break;
     case ChannelMode::Inverted:
@@ -106,8 +120,10 @@ bool FillFrames(WorkingValues& v, const FillInputs& inputs, int32_t channels, ui
           const auto bits = static_cast<uint16_t>(invertedSixteenBit(s, offset));
           to[0] = static_cast<uint8_t>(bits & 0xFF);
           to[1] = static_cast<uint8_t>(bits >> 8);
-        } else {
+        } else if (format == SlotFormat::Eight) {
           to[0] = invertedEightBit(from[0], offset);
+        } else {
+          storeSlot(format, invertedFine(format, loadFine(format, from), offset), to);
         }
       }
       break;

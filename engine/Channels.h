@@ -32,12 +32,15 @@ inline constexpr const char* kDefaultBeat = "4";
 // with the positive offset 384 - b, limited to 255.
 int32_t invertedSixteenBit(int32_t sample, bool positiveOffset);
 uint8_t invertedEightBit(uint8_t sample, bool positiveOffset);
+// The same at 24 bits (-s, 8388607 for -8388608; with the offset 8388608 - s) and in float
+// (-s; with the offset 1 - s), in CurrentSample's terms.
+int32_t invertedFine(SlotFormat format, int32_t sample, bool positiveOffset);
 
 // Fills `size` bytes of frames of `channels` channels (1 or 2) as the working values'
 // Channels say. One channel is the mono fill itself. Of two, each channel is what a mono fill
 // writes for its own signal: the tone, silence (digital zero: 0, or 128 at 8 bits), the tone
 // mirrored, or, in Binaural, the right channel's own tone. Mono on two channels plays the tone
-// on both. The answer is the tone's (the left channel's).
+// on both. Every sample format alike. The answer is the tone's (the left channel's).
 bool FillFrames(WorkingValues& values, const FillInputs& inputs, int32_t channels, uint8_t* buffer,
                 int32_t size);
 

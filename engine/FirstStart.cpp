@@ -12,7 +12,7 @@ void prepareFirstStart(ToneEngine& engine, ToneControls& controls) {
   }
   if (controls.itemIndex(Control::WaveDevice) < 0) controls.setItemIndex(Control::WaveDevice, 0);
   for (MenuOption option : {MenuOption::FlashScreenWhenFinished, MenuOption::DisableScreensaver,
-                            MenuOption::ShowFrequencySlider}) {
+                            MenuOption::ShowFrequencySlider, MenuOption::Dither}) {
     controls.setMenuChecked(option, false);
   }
   controls.setChecked(Control::chkPositiveOffset, false);

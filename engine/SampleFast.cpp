@@ -15,6 +15,7 @@
 //     lies outside the kernels' range, is computed by the extended-precision formula itself.
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cmath>
@@ -45,9 +46,10 @@ std::atomic<bool> baselineOnly{false};
 // kernels always run over a whole block so that their loops have a fixed trip count.
 constexpr int32_t kBlock = 256;
 
-// A product p = w * K (|K| <= kLargestFastScale) is off by at most K * 2^-48 < 2^-28 from the
-// exact one; its integer rounding is safe while p stays this close to an integer.
-constexpr double kLargestFastScale = 0x1p20;
+// A product p = w * K (|K| <= kLargestFastScale, 24-bit full scale) is off by at most
+// K * 2^-48 <= 2^-25 from the exact one; its integer rounding is safe while p stays this close
+// to an integer.
+constexpr double kLargestFastScale = 0x1p23;
 constexpr double kRoundingSafe = 0.5 - 0x1p-20;
 
 // The square wave needs only the sign of the sine; below this it is left to sinl (the
@@ -66,14 +68,17 @@ enum class SlotKind : uint8_t {
 // Everything the fill reads once per buffer.
 struct FillPlan {
   int32_t waveform = 0;
-  bool sixteenBit = true;
+  SlotFormat format = SlotFormat::Sixteen;
+  bool integer = true;  // samples are rounded to integers (all but float)
   bool loop = false;
   bool sweep = false;
   bool pulsed = false;
   bool positiveOffset = false;
   int32_t pulsePeriod = 1;
   float dutyFraction = 0.0f;
-  long double scale = 0.0L;  // 32767 * AmplitudeFactor: 39 bits, exact in double too
+  // 32767 * AmplitudeFactor, times 256 at 24 bits: 39 bits, exact in double too. Float samples
+  // are worked out on the 16-bit scale and divided by 32768 when stored.
+  long double scale = 0.0L;
   double fastScale = 0.0;
   bool fastScaleUsable = false;
   double squareHigh = 0.0;  // the two values a square wave can take, rounded exactly
@@ -86,22 +91,25 @@ struct FillPlan {
 FillPlan makePlan(const WorkingValues& v, const FillInputs& in) {
   FillPlan plan;
   plan.waveform = in.waveform;
-  plan.sixteenBit = in.bitsPerSample == 16;
+  plan.format = slotFormatOf(in.bitsPerSample);
+  plan.integer = plan.format != SlotFormat::Float;
   plan.loop = in.loop;
   plan.sweep = in.sweep;
   plan.pulsed = v.PulsesPerSecond != 0;
   plan.positiveOffset = v.PositiveOffsetOn;
   plan.pulsePeriod = pulsePeriod(v);
   plan.dutyFraction = v.DutyFraction;
-  plan.scale = 32767.0L * v.AmplitudeFactor;
+  plan.scale = 32767.0L * v.AmplitudeFactor * (plan.format == SlotFormat::TwentyFour ? 256 : 1);
   plan.fastScale = static_cast<double>(plan.scale);
   plan.fastScaleUsable = std::fabs(plan.fastScale) <= kLargestFastScale;
-  plan.squareHigh = RoundHalfEven(1 * plan.scale);
-  plan.squareLow = RoundHalfEven(-1 * plan.scale);
+  plan.squareHigh = plan.integer ? RoundHalfEven(1 * plan.scale) : static_cast<float>(plan.scale);
+  plan.squareLow = plan.integer ? RoundHalfEven(-1 * plan.scale) : static_cast<float>(-plan.scale);
   plan.triangleScale = plan.fastScale * kTwoOverPi;
   const double floatStep = std::fabs(plan.fastScale) * 0x1p-24;
   plan.triangleSlack = floatStep * 1.02;
-  plan.triangleSlackPerU = floatStep + 0x1p-28;
+  // The computed ideal product's error grows with the scale: 2^-29 up to the 16-bit one.
+  plan.triangleSlackPerU =
+      floatStep + 0x1p-28 * std::max(1.0, std::fabs(plan.fastScale) * 0x1p-15);
   return plan;
 }
 
@@ -112,19 +120,33 @@ struct Block {
   SlotKind kind[kBlock];
 };
 
-// The extended-precision formula of one waveform sample.
-int32_t exactSample(const FillPlan& plan, double phase) {
-  fallbacks.fetch_add(1, std::memory_order_relaxed);
+// The extended-precision value of one waveform sample at the plan's scale, before rounding.
+long double exactValue(const FillPlan& plan, double phase) {
   switch (plan.waveform) {
     case static_cast<int32_t>(WaveformKind::Sine):
-      return RoundHalfEven(sinl(static_cast<long double>(phase)) * plan.scale);
+      return sinl(static_cast<long double>(phase)) * plan.scale;
     case static_cast<int32_t>(WaveformKind::Square):
-      return RoundHalfEven(sign(static_cast<double>(sinl(phase))) * plan.scale);
+      return sign(static_cast<double>(sinl(phase))) * plan.scale;
     case static_cast<int32_t>(WaveformKind::Triangular):
-      return RoundHalfEven(triangle(static_cast<float>(phase)) * plan.scale);
+      return triangle(static_cast<float>(phase)) * plan.scale;
     default:
-      return 0;
+      return 0.0L;
   }
+}
+
+// The extended-precision formula of one waveform sample, in CurrentSample's terms.
+int32_t exactSample(const FillPlan& plan, double phase) {
+  fallbacks.fetch_add(1, std::memory_order_relaxed);
+  const long double exact = exactValue(plan, phase);
+  if (plan.waveform < 0 || plan.waveform > 2) return 0;
+  if (plan.integer) return RoundHalfEven(exact);
+  return floatSampleOf(exact);
+}
+
+// A dithered sample needs the exact value itself, whatever the double computation found.
+int32_t ditheredSlot(const FillPlan& plan, double phase, uint64_t& state) {
+  const long double sixteenBitScale = plan.format == SlotFormat::TwentyFour ? 256.0L : 1.0L;
+  return ditheredSample(plan.format, exactValue(plan, phase) / sixteenBitScale, state);
 }
 
 // Counter, pulse gate, phase and sweep for `count` slots, exactly as the definition steps
@@ -170,7 +192,7 @@ inline Vec2 wrapped(const phase::Wrap& wrap, Vec2 phase) {
 // two tones of a binaural buffer) are stepped in one pass: the counter and gate are worked out
 // once per slot, and two channels' sums share one vector. Each channel's values are bit for bit
 // those of a pass of its own.
-template <bool SixteenBit, SweepKind Sweep, bool Pulsed, int32_t Channels>
+template <bool GatesToZero, SweepKind Sweep, bool Pulsed, int32_t Channels>
 void stepSlots(WorkingValues* const* values, const FillPlan& plan, Block* const* blockOf,
                int32_t count) {
   const WorkingValues& v = *values[0];
@@ -215,14 +237,14 @@ void stepSlots(WorkingValues* const* values, const FillPlan& plan, Block* const*
       const bool sounds = !Pulsed || pulseSounds(period, duty, counter);
       // The 8-bit fill skips the generator in the silent part of a pulse.
       if constexpr (kPaired) {
-        if (SixteenBit || sounds) {
+        if (GatesToZero || sounds) {
           pairPhase = wrapped(wrap, extendedSums(pairPhase, pairIncrement));
           if constexpr (Sweep == SweepKind::kStep) {
             pairIncrement = extendedSums(pairIncrement, pairStep);
           }
           kind = sounds ? SlotKind::kComputed : SlotKind::kGatedOff;
         }
-      } else if (SixteenBit || sounds) {
+      } else if (GatesToZero || sounds) {
         // Unrolled, so that each channel's values stay in registers.
 #pragma GCC unroll 2
         for (int32_t c = 0; c < Channels; ++c) {
@@ -269,10 +291,10 @@ void stepSlots(WorkingValues* const* values, const FillPlan& plan, Block* const*
 
 using StepFunction = void (*)(WorkingValues* const*, const FillPlan&, Block* const*, int32_t);
 
-template <bool SixteenBit, SweepKind Sweep, int32_t Channels>
+template <bool GatesToZero, SweepKind Sweep, int32_t Channels>
 StepFunction stepFor(bool pulsed) {
-  return pulsed ? stepSlots<SixteenBit, Sweep, true, Channels>
-                : stepSlots<SixteenBit, Sweep, false, Channels>;
+  return pulsed ? stepSlots<GatesToZero, Sweep, true, Channels>
+                : stepSlots<GatesToZero, Sweep, false, Channels>;
 }
 
 SweepKind sweepKindOf(const FillPlan& plan, const WorkingValues& v) {
@@ -282,24 +304,24 @@ SweepKind sweepKindOf(const FillPlan& plan, const WorkingValues& v) {
   return SweepKind::kGeneral;
 }
 
-template <bool SixteenBit, int32_t Channels>
+template <bool GatesToZero, int32_t Channels>
 StepFunction stepFor(const FillPlan& plan, SweepKind sweep) {
   switch (sweep) {
     case SweepKind::kNone:
-      return stepFor<SixteenBit, SweepKind::kNone, Channels>(plan.pulsed);
+      return stepFor<GatesToZero, SweepKind::kNone, Channels>(plan.pulsed);
     case SweepKind::kStep:
-      return stepFor<SixteenBit, SweepKind::kStep, Channels>(plan.pulsed);
+      return stepFor<GatesToZero, SweepKind::kStep, Channels>(plan.pulsed);
     case SweepKind::kFactor:
-      return stepFor<SixteenBit, SweepKind::kFactor, Channels>(plan.pulsed);
+      return stepFor<GatesToZero, SweepKind::kFactor, Channels>(plan.pulsed);
     default:
-      return stepFor<SixteenBit, SweepKind::kGeneral, Channels>(plan.pulsed);
+      return stepFor<GatesToZero, SweepKind::kGeneral, Channels>(plan.pulsed);
   }
 }
 
 template <int32_t Channels>
 StepFunction stepFor(const FillPlan& plan, SweepKind sweep) {
-  return plan.sixteenBit ? stepFor<true, Channels>(plan, sweep)
-                         : stepFor<false, Channels>(plan, sweep);
+  return plan.format != SlotFormat::Eight ? stepFor<true, Channels>(plan, sweep)
+                                          : stepFor<false, Channels>(plan, sweep);
 }
 
 using kernels::absolute;
@@ -324,6 +346,30 @@ QUOR_KERNEL void store(const V& v, void* to) {
   std::memcpy(to, &v, sizeof v);
 }
 
+// The stored rounding of a product p: to an integer, or to float32 for float samples (whose
+// division by 32768 afterwards is exact); `safe` says whether the exact product rounds alike.
+// A double rounds to float32 at the 29 low bits of its mantissa, and the only boundary within a
+// binade is their midpoint. A result trusted to 2^-40 of itself (and to 2^-70 absolutely, which
+// above 2^-30 is the smaller) lies within 2^13 of its own last bits: 2^14 from the midpoint is
+// safe. Cheaper than rounding both ends of the trust radius.
+constexpr int64_t kFloatMidpoint = int64_t{1} << 28;
+constexpr int64_t kFloatLowBits = (int64_t{1} << 29) - 1;
+constexpr int64_t kFloatMidpointMargin = int64_t{1} << 14;
+constexpr double kFloatSmallest = 0x1p-30;
+
+template <class V>
+QUOR_KERNEL V roundedProduct(const FillPlan& plan, V p, Mask<V>& safe) {
+  if (!plan.integer) {
+    const auto distance = (kernels::bitsOf(p) & kFloatLowBits) - kFloatMidpoint;
+    safe = ((distance > kFloatMidpointMargin) | (distance < -kFloatMidpointMargin)) &
+           (absolute(p) > kFloatSmallest);
+    return float32Of(p);
+  }
+  const V r = roundToInteger(p);
+  safe = absolute(p - r) <= kRoundingSafe;
+  return r;
+}
+
 // Lanes whose phase the kernels can take; the others compute at phase 0 and are not trusted.
 template <class V>
 QUOR_KERNEL Mask<V> inFastRange(V x) {
@@ -336,9 +382,10 @@ QUOR_KERNEL void sineKernel(const FillPlan& plan, Block& b) {
     const V x = load<V>(&b.phase[i]);
     const Mask<V> usable = inFastRange(x);
     const V p = fastSin(usable ? x : 0.0) * plan.fastScale;
-    const V r = roundToInteger(p);
+    Mask<V> safe;
+    const V r = roundedProduct(plan, p, safe);
     store(r, &b.rounded[i]);
-    store(usable & (absolute(p - r) <= kRoundingSafe), &b.trusted[i]);
+    store(usable & safe, &b.trusted[i]);
   }
 }
 
@@ -378,10 +425,11 @@ QUOR_KERNEL void triangleChain(const FillPlan& plan, const double* phase, double
     const V tf = peak ? a : float32Of(t);
     // tf * scale has at most 24 + 39 bits: exact in extended precision, one rounding here.
     const V p = tf * plan.fastScale;
-    const V r = roundToInteger(p);
+    Mask<V> productSafe;
+    const V r = roundedProduct(plan, p, productSafe);
     store(r, &rounded[i]);
-    const Mask<V> safe = float32RoundingSafe(s) & (peak | float32RoundingSafe(t)) &
-                         (absolute(p - r) <= kRoundingSafe);
+    const Mask<V> safe =
+        float32RoundingSafe(s) & (peak | float32RoundingSafe(t)) & productSafe;
     store(load<Mask<V>>(&trusted[i]) & safe, &trusted[i]);
   }
 }
@@ -401,6 +449,11 @@ constexpr double kIdealTriangleNearestPeak = 0x1p-7;
 
 template <class V>
 QUOR_KERNEL void idealTriangleKernel(const FillPlan& plan, Block& b) {
+  // Its trust test is one of integer rounding: float samples all take the chain.
+  if (!plan.integer) {
+    for (int64_t& t : b.trusted) t = 0;
+    return;
+  }
   for (int32_t i = 0; i < kBlock; i += kLanes<V>) {
     const V x = load<V>(&b.phase[i]);
     const Mask<V> usable = inFastRange(x);
@@ -492,10 +545,6 @@ EvaluateFunction evaluatorFor(const FillPlan& plan) {
                                                                : evaluateWithSse2;
 }
 
-inline int32_t withOffset(const FillPlan& plan, int32_t sample) {
-  return plan.positiveOffset ? sample / 2 + 16384 : sample;
-}
-
 inline void storeSixteenBit(int32_t sample, uint8_t* to) {
   const auto bits = static_cast<uint16_t>(static_cast<uint32_t>(sample));
   if constexpr (std::endian::native == std::endian::little) {
@@ -504,6 +553,12 @@ inline void storeSixteenBit(int32_t sample, uint8_t* to) {
     to[0] = static_cast<uint8_t>(bits & 0xFF);
     to[1] = static_cast<uint8_t>(bits >> 8);
   }
+}
+
+// A trusted double result in CurrentSample's terms.
+inline int32_t trustedSample(const FillPlan& plan, double rounded) {
+  if (plan.integer) return static_cast<int32_t>(rounded);
+  return std::bit_cast<int32_t>(static_cast<float>(rounded * 0x1p-15));
 }
 
 // Whether each of the first `count` slots is a computed sample whose double result is exact.
@@ -519,44 +574,71 @@ bool allComputedAndTrusted(const Block& b, int32_t count) {
 
 // Whether both blocks are the plain conversion that writeSlots vectorises, on a processor
 // that stores the low byte first.
-bool plainSixteenBitFrames(const FillPlan& plan, const Block& left, const Block& right,
-                           int32_t count) {
-  return std::endian::native == std::endian::little && plan.sixteenBit && !plan.positiveOffset &&
-         count > 0 && allComputedAndTrusted(left, count) && allComputedAndTrusted(right, count);
+bool plainSixteenBitFrames(const FillPlan& plan, bool dither, const Block& left,
+                           const Block& right, int32_t count) {
+  return std::endian::native == std::endian::little && plan.format == SlotFormat::Sixteen &&
+         !plan.positiveOffset && !dither && count > 0 && allComputedAndTrusted(left, count) &&
+         allComputedAndTrusted(right, count);
 }
 
 // Final samples in slot order, written out; returns the sample held after the block.
 // `stride` is the distance in bytes from one slot to the next: the slot's own width in a mono
 // buffer, a whole frame in one channel of a two-channel buffer.
+// `dither` is the dither's generator, or null without dither.
 int32_t writeSlots(const FillPlan& plan, const Block& b, int32_t count, int32_t current,
-                   uint8_t* out, int32_t stride) {
-  // Most blocks of a 16-bit tone are a plain conversion, which the compiler vectorises.
-  if (plan.sixteenBit && !plan.positiveOffset && count > 0 && allComputedAndTrusted(b, count)) {
-    if (stride == 2) {
+                   uint8_t* out, int32_t stride, uint64_t* dither) {
+  const SlotFormat format = plan.format;
+  // Most blocks of a tone are a plain conversion, which the compiler vectorises.
+  if (format != SlotFormat::Eight && !plan.positiveOffset && dither == nullptr && count > 0 &&
+      allComputedAndTrusted(b, count)) {
+    if (format == SlotFormat::Sixteen && stride == 2) {
       for (int32_t i = 0; i < count; ++i)
         storeSixteenBit(static_cast<int32_t>(b.rounded[i]), out + 2 * i);
-    } else {
+    } else if (format == SlotFormat::Sixteen) {
       for (int32_t i = 0; i < count; ++i)
         storeSixteenBit(static_cast<int32_t>(b.rounded[i]), out + stride * i);
+    } else if (format == SlotFormat::TwentyFour && std::endian::native == std::endian::little &&
+               stride == 3) {
+      // Four bytes at a time, each store's last byte overwritten by the next; the last sample
+      // alone stays within its three.
+      for (int32_t i = 0; i + 1 < count; ++i) {
+        const auto bits = static_cast<uint32_t>(static_cast<int32_t>(b.rounded[i]));
+        std::memcpy(out + 3 * i, &bits, 4);
+      }
+      storeSlot(format, static_cast<int32_t>(b.rounded[count - 1]), out + 3 * (count - 1));
+    } else if (format == SlotFormat::Float && std::endian::native == std::endian::little &&
+               stride == 4) {
+      for (int32_t i = 0; i < count; ++i) {
+        const float f = static_cast<float>(b.rounded[i] * 0x1p-15);
+        std::memcpy(out + 4 * i, &f, sizeof f);
+      }
+    } else if (format == SlotFormat::Float && std::endian::native == std::endian::little) {
+      for (int32_t i = 0; i < count; ++i) {
+        const float f = static_cast<float>(b.rounded[i] * 0x1p-15);
+        std::memcpy(out + stride * i, &f, sizeof f);
+      }
+    } else {
+      for (int32_t i = 0; i < count; ++i)
+        storeSlot(format, trustedSample(plan, b.rounded[i]), out + stride * i);
     }
-    return static_cast<int32_t>(b.rounded[count - 1]);
+    return trustedSample(plan, b.rounded[count - 1]);
   }
-  const bool sixteenBit = plan.sixteenBit;
   const bool positiveOffset = plan.positiveOffset;
-  const int32_t zeroLevel = withOffset(plan, 0);
+  const int32_t silent = zeroLevel(format, positiveOffset);
   for (int32_t i = 0; i < count; ++i) {
     const SlotKind kind = b.kind[i];
     if (kind == SlotKind::kComputed) {
-      const int32_t sample =
-          b.trusted[i] != 0 ? static_cast<int32_t>(b.rounded[i]) : exactSample(plan, b.phase[i]);
-      current = positiveOffset ? sample / 2 + 16384 : sample;
+      const int32_t sample = dither != nullptr    ? ditheredSlot(plan, b.phase[i], *dither)
+                             : b.trusted[i] != 0 ? trustedSample(plan, b.rounded[i])
+                                                 : exactSample(plan, b.phase[i]);
+      current = positiveOffset ? withPositiveOffset(format, sample) : sample;
     } else if (kind == SlotKind::kGatedOff) {
-      current = zeroLevel;
+      current = silent;
     }
-    if (sixteenBit) {
+    if (format == SlotFormat::Sixteen) {
       storeSixteenBit(current, out + stride * i);
     } else {
-      out[stride * i] = static_cast<uint8_t>(current / 256 + 128);
+      storeSlot(format, current, out + stride * i);
     }
   }
   return current;
@@ -578,13 +660,14 @@ void useBaselineKernelsOnly(bool on) {
 }
 
 bool FillBuffer(WorkingValues& v, const FillInputs& in, uint8_t* buffer, int32_t size) {
-  const int32_t bytesPerSlot = in.bitsPerSample == 16 ? 2 : 1;
+  const int32_t bytesPerSlot = slotBytes(slotFormatOf(in.bitsPerSample));
   return FillChannel(v, in, buffer, size > 0 ? size / bytesPerSlot : 0, bytesPerSlot);
 }
 
 bool FillChannel(WorkingValues& v, const FillInputs& in, uint8_t* buffer, int32_t slots,
                  int32_t stride) {
   const FillPlan plan = makePlan(v, in);
+  const bool dither = in.dither && plan.integer;
   const EvaluateFunction evaluate = evaluatorFor(plan);
   const StepFunction step = stepFor<1>(plan, sweepKindOf(plan, v));
   WorkingValues* const values[1] = {&v};
@@ -594,8 +677,8 @@ bool FillChannel(WorkingValues& v, const FillInputs& in, uint8_t* buffer, int32_
     const int32_t count = slots - first < kBlock ? slots - first : kBlock;
     step(values, plan, blocks, count);
     evaluate(plan, block);
-    v.CurrentSample =
-        writeSlots(plan, block, count, v.CurrentSample, buffer + first * stride, stride);
+    v.CurrentSample = writeSlots(plan, block, count, v.CurrentSample, buffer + first * stride,
+                                 stride, dither ? &v.DitherState : nullptr);
   }
   return moreFollows(v, in);
 }
@@ -603,17 +686,18 @@ bool FillChannel(WorkingValues& v, const FillInputs& in, uint8_t* buffer, int32_
 bool FillChannelPair(WorkingValues& left, WorkingValues& right, const FillInputs& in,
                      uint8_t* buffer, int32_t frames) {
   const FillPlan plan = makePlan(left, in);
+  const int32_t width = slotBytes(plan.format);
+  const int32_t stride = 2 * width;
   const SweepKind sweep = sweepKindOf(plan, left);
   if (sweep != sweepKindOf(plan, right)) {
     // Only hand-made values sweep the two tones differently: one channel after the other.
-    const int32_t width = plan.sixteenBit ? 2 : 1;
-    FillChannel(right, in, buffer + width, frames, 2 * width);
-    return FillChannel(left, in, buffer, frames, 2 * width);
+    FillChannel(right, in, buffer + width, frames, stride);
+    return FillChannel(left, in, buffer, frames, stride);
   }
+  // Each channel draws its dither from a generator of its own.
+  const bool dither = in.dither && plan.integer;
   const EvaluateFunction evaluate = evaluatorFor(plan);
   const StepFunction step = stepFor<2>(plan, sweep);
-  const int32_t width = plan.sixteenBit ? 2 : 1;
-  const int32_t stride = 2 * width;
   WorkingValues* const values[2] = {&left, &right};
   Block leftBlock;
   Block rightBlock;
@@ -624,7 +708,7 @@ bool FillChannelPair(WorkingValues& left, WorkingValues& right, const FillInputs
     step(values, plan, blocks, count);
     evaluate(plan, leftBlock);
     evaluate(plan, rightBlock);
-    if (plainSixteenBitFrames(plan, leftBlock, rightBlock, count)) {
+    if (plainSixteenBitFrames(plan, dither, leftBlock, rightBlock, count)) {
       // Whole frames of two samples, which the compiler converts a vector at a time.
       for (int32_t i = 0; i < count; ++i) {
         const auto l = static_cast<uint16_t>(static_cast<int32_t>(leftBlock.rounded[i]));
@@ -636,9 +720,10 @@ bool FillChannelPair(WorkingValues& left, WorkingValues& right, const FillInputs
       right.CurrentSample = static_cast<int32_t>(rightBlock.rounded[count - 1]);
       continue;
     }
-    left.CurrentSample = writeSlots(plan, leftBlock, count, left.CurrentSample, out, stride);
-    right.CurrentSample =
-        writeSlots(plan, rightBlock, count, right.CurrentSample, out + width, stride);
+    left.CurrentSample = writeSlots(plan, leftBlock, count, left.CurrentSample, out, stride,
+                                    dither ? &left.DitherState : nullptr);
+    right.CurrentSample = writeSlots(plan, rightBlock, count, right.CurrentSample, out + width,
+                                     stride, dither ? &right.DitherState : nullptr);
   }
   return moreFollows(left, in);
 }

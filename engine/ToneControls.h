@@ -36,7 +36,7 @@ enum class Control {
 enum class SignalPage { Constant, Sweep };
 
 // Check items of the Tools menu.
-enum class MenuOption { ShowFrequencySlider, DisableScreensaver, FlashScreenWhenFinished };
+enum class MenuOption { ShowFrequencySlider, DisableScreensaver, FlashScreenWhenFinished, Dither };
 
 enum class LedColour { Red, Lime };  // RGB 255,0,0 while silent; 0,255,0 while a tone sounds
 

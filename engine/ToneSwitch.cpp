@@ -44,6 +44,7 @@ void ToneSwitch::OnButtonClick() {
   }
   values_.SampleCounter = 0;
   values_.Phase = 0.0;
+  values_.DitherState = kDitherSeed;
   values_.Right.Phase = 0.0;
   // Read before the settings are locked, so that a list without a usable item ends the start
   // with its conversion error instead of leaving the settings locked without a tone.
@@ -114,6 +115,7 @@ bool ToneSwitch::AudioOut1FillBuffer(uint8_t* Buffer, int32_t& Size) {
   inputs.loop = controls_.checked(Control::chkLoop);
   inputs.sweep = controls_.activePage() == SignalPage::Sweep;
   inputs.bitsPerSample = output_.quantization();
+  inputs.dither = controls_.menuChecked(MenuOption::Dither);
   const int64_t counterBefore = values_.SampleCounter;
   const bool more = FillFrames(values_, inputs, channels_, Buffer, Size);
   if (firstFillAhead_) {
@@ -121,7 +123,7 @@ bool ToneSwitch::AudioOut1FillBuffer(uint8_t* Buffer, int32_t& Size) {
     firstFillRefused_ = !more;
   }
   if (!endBuffersAtPeriod_ || inputs.loop) return more;
-  const int64_t bytesPerFrame = (inputs.bitsPerSample == 16 ? 2 : 1) * channels_;
+  const int64_t bytesPerFrame = slotBytes(slotFormatOf(inputs.bitsPerSample)) * channels_;
   const int64_t frames = Size / bytesPerFrame;
   const int64_t inPeriod = std::clamp<int64_t>(values_.SamplesPerPeriod - counterBefore, 0, frames);
   Size = static_cast<int32_t>(inPeriod * bytesPerFrame);

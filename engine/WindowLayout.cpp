@@ -4,12 +4,16 @@
 namespace quor {
 
 const std::vector<std::string>& bandwidthItems() {
-  static const std::vector<std::string> items{"5512.5", "11025", "22050", "24000", "48000"};
+  // The kept settings hold an index: the wider ones come after the entries of old, so that
+  // every kept index keeps its bandwidth. The widest stays last.
+  static const std::vector<std::string> items{"5512.5", "11025", "22050", "24000",
+                                              "48000",  "44100", "96000"};
   return items;
 }
 
 const std::vector<std::string>& resolutionItems() {
-  static const std::vector<std::string> items{"8 bit", "16 bit"};
+  // Old kept indexes, 0 and 1, keep their meaning; 8 x index + 8 bits (32: float).
+  static const std::vector<std::string> items{"8 bit", "16 bit", "24 bit", "32 float"};
   return items;
 }
 

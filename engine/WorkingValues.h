@@ -41,6 +41,7 @@ struct WorkingValues {
   double Phase = 0.0;         // radians, kept at or below 2 pi by the generator
   int32_t SampleCounter = 0;  // next sample within the period
   int32_t CurrentSample = 0;  // last computed sample on the 16-bit scale, held between tones
+  uint64_t DitherState = 0;   // the dither's generator, from kDitherSeed at every start
   bool ToneBusy = false;      // from the output's start notification to its stop notification
 };
 

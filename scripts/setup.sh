@@ -34,6 +34,8 @@ test_packages=(
 )
 bench_packages=(
   libbenchmark-dev
+  # the FFT of the THD+N measurement
+  libfftw3-dev
 )
 package_packages=(
   dpkg-dev lintian

@@ -64,6 +64,15 @@ void restoreChannels(ToneControls& controls, const QSettings* settings) {
   controls.setText(Control::Beat, beat.toStdString());
 }
 
+// The dither came later still, apart too: a store without it has it off.
+constexpr const char* kDitherKey = "Dither";
+
+void restoreDither(ToneControls& controls, const QSettings* settings) {
+  const auto stored =
+      settings != nullptr ? storedWholeNumber(settings->value(kDitherKey)) : std::nullopt;
+  controls.setMenuChecked(MenuOption::Dither, stored.value_or(0) != 0);
+}
+
 uint32_t defaultValue(const Setting& setting) {
   if (setting.target != Target::List) return 0;
   for (const auto& selection : firstStartSelections()) {
@@ -109,9 +118,10 @@ uint32_t currentValue(const ToneControls& controls, const Setting& setting) {
 }
 
 bool holdsValues(const std::array<uint32_t, 9>& expected, uint32_t channels,
-                 const std::string& beat) {
+                 const std::string& beat, uint32_t dither) {
   const auto settings = openApplicationSettings();
   if (settings->status() != QSettings::NoError) return false;
+  if (storedWholeNumber(settings->value(kDitherKey)) != dither) return false;
   if (storedWholeNumber(settings->value(kChannelsKey)) != channels) return false;
   if (settings->value(kBeatKey).toString().toStdString() != beat) return false;
   for (size_t i = 0; i < kWriteOrder.size(); ++i) {
@@ -140,10 +150,12 @@ void RestoreApplicationSettings(ToneControls& controls) {
   if (!applicationSettingsFileUsable()) {
     applyDefaults(controls);
     restoreChannels(controls, nullptr);
+    restoreDither(controls, nullptr);
     return;
   }
   const auto settings = openApplicationSettings();
   restoreChannels(controls, settings->status() == QSettings::NoError ? settings.get() : nullptr);
+  restoreDither(controls, settings->status() == QSettings::NoError ? settings.get() : nullptr);
   if (settings->status() != QSettings::NoError || !settings->contains(kFs.name)) {
     applyDefaults(controls);
     return;
@@ -165,6 +177,7 @@ StoreResult StoreApplicationSettings(const ToneControls& controls) {
   }
   const auto channels = static_cast<uint32_t>(controls.itemIndex(Control::Channels));
   const std::string beat = controls.text(Control::Beat);
+  const uint32_t dither = controls.menuChecked(MenuOption::Dither) ? 1 : 0;
   if (!applicationSettingsFileUsable()) return {false, notAFileFailure()};
   {
     const auto settings = openApplicationSettings();
@@ -181,10 +194,11 @@ StoreResult StoreApplicationSettings(const ToneControls& controls) {
     }
     settings->setValue(kChannelsKey, QVariant::fromValue(channels));
     settings->setValue(kBeatKey, QString::fromStdString(beat));
+    settings->setValue(kDitherKey, QVariant::fromValue(dither));
     settings->sync();
     if (settings->status() == QSettings::AccessError) return {false, storeFailure()};
   }
-  if (!holdsValues(values, channels, beat)) return {false, storeFailure()};
+  if (!holdsValues(values, channels, beat, dither)) return {false, storeFailure()};
   return {};
 }
 

@@ -108,6 +108,12 @@ TEST_F(AudioOutProperties, NumBuffersAndQuantizationAreClamped) {
   EXPECT_EQ(out->Quantization(), 8);
   out->SetQuantization(32);
   EXPECT_EQ(out->Quantization(), 24);
+  // Float is asked for as such, and integer bits take over again from it.
+  out->SetFloatSamples(true);
+  EXPECT_EQ(out->Quantization(), 32);
+  out->SetQuantization(16);
+  EXPECT_EQ(out->Quantization(), 16);
+  EXPECT_FALSE(out->FloatSamples());
 }
 
 // The format reaches the device as it was set: block align from the whole bytes per sample.

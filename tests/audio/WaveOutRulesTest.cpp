@@ -129,21 +129,34 @@ TEST(WaveOutRules, ABufferBeyondTheNotificationQueueIsRefusedAndNothingWaits) {
   EXPECT_EQ(listener.messages.back(), DeviceEvent::Closed);
 }
 
-// Float samples are named in the format for what comes later; until then a device refuses
-// them and says why.
-TEST(WaveOutRules, FloatSamplesAreRefusedWithAClearText) {
+// Float samples play as every other format does, four bytes a sample; a format no device takes
+// is refused with a text that says so.
+TEST(WaveOutRules, FloatSamplesPlayAndAFormatNoDeviceTakesIsRefusedWithAClearText) {
   SimulatedWaveOut device;
   Listener listener;
   DeviceHandle h = 0;
   PcmFormat floats = mono16();
   floats.sampleFormat = SampleFormat::Float32;
   floats.bitsPerSample = 32;
-  EXPECT_EQ(device.open(&h, kDefaultOutput, floats, listener.ref()), DeviceError::BadFormat);
+  ASSERT_EQ(device.open(&h, kDefaultOutput, floats, listener.ref()), DeviceError::None);
+  Buffer a(400);
+  ASSERT_EQ(device.prepare(h, &a.header), DeviceError::None);
+  ASSERT_EQ(device.submit(h, &a.header), DeviceError::None);
+  device.advance(100);
+  uint64_t frames = 0;
+  ASSERT_EQ(device.position(h, frames), DeviceError::None);
+  EXPECT_EQ(frames, 100u);
+  device.reset(h);
+  ASSERT_EQ(device.close(h), DeviceError::None);
+  pump();
+
+  PcmFormat threeChannels = floats;
+  threeChannels.channels = 3;
+  EXPECT_EQ(device.open(&h, kDefaultOutput, threeChannels, listener.ref()),
+            DeviceError::BadFormat);
   EXPECT_EQ(device.errorText(DeviceError::BadFormat),
             "The sound device does not support this sample format.");
-  EXPECT_EQ(device.openCount(), 0);
-  pump();
-  EXPECT_TRUE(listener.messages.empty());
+  EXPECT_EQ(device.openCount(), 1);
 }
 
 class FileDevice : public ::testing::Test {
@@ -229,10 +242,10 @@ TEST_F(FileDevice, AFileAndItsDevicesAreOfFormatsThatDevicesPlay) {
   threeChannels.channels = 3;
   EXPECT_FALSE(device.beginFile(threeChannels, error));
   EXPECT_FALSE(error.empty());
-  PcmFormat floats = mono16();
-  floats.sampleFormat = SampleFormat::Float32;
-  floats.bitsPerSample = 32;
-  EXPECT_FALSE(device.beginFile(floats, error));
+  PcmFormat twelveBits = mono16();
+  twelveBits.sampleFormat = SampleFormat::Unsigned8;
+  twelveBits.bitsPerSample = 12;
+  EXPECT_FALSE(device.beginFile(twelveBits, error));
 
   ASSERT_TRUE(device.beginFile(mono16(), error)) << error;
   PcmFormat wideFrames = mono16();

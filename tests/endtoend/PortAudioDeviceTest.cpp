@@ -108,25 +108,26 @@ TEST_F(PortAudioDevice, PlaysBuffersBackInOrderAndClosesAfterThem) {
 // The last buffers come back when they have been copied into the device's own buffer, from
 // which they still sound for a while: the close answers at once, and the Close follows when
 // the sound has played out.
-// The channel count reaches the sound device: a stereo buffer plays as frames of two samples.
-// Float samples, which nothing plays yet, are refused as a format.
-TEST_F(PortAudioDevice, PlaysStereoFramesAndRefusesFloatSamples) {
+// The channel count and the sample format reach the sound device: a stereo buffer plays as
+// frames of two samples, each of 16 or 24 bits or a float.
+TEST_F(PortAudioDevice, PlaysStereoFramesInEverySampleFormat) {
   PortAudioWaveOut device;
-  Listener listener;
-  DeviceHandle h = 0;
-  PcmFormat floats = pcmFormat(22050, 2, 32);
-  floats.sampleFormat = SampleFormat::Float32;
-  EXPECT_EQ(device.open(&h, kDefaultOutput, floats, listener.ref()), DeviceError::BadFormat);
-  ASSERT_EQ(device.open(&h, kDefaultOutput, pcmFormat(22050, 2, 16), listener.ref()),
-            DeviceError::None);
-  std::vector<uint8_t> a(8820, 0);  // 0.1 s
-  AudioBuffer ha{a.data(), 8820};
-  ASSERT_EQ(device.prepare(h, &ha), DeviceError::None);
-  ASSERT_EQ(device.submit(h, &ha), DeviceError::None);
-  ASSERT_TRUE(waitFor([&] { return listener.count(DeviceEvent::BufferDone) == 1; }));
-  EXPECT_EQ(framesPlayed(device, h), 2205u);
-  ASSERT_EQ(device.close(h), DeviceError::None);
-  ASSERT_TRUE(waitFor([&] { return listener.count(DeviceEvent::Closed) == 1; }));
+  for (const uint16_t bits : {16, 24, 32}) {
+    SCOPED_TRACE(bits);
+    Listener listener;
+    DeviceHandle h = 0;
+    const PcmFormat format = pcmFormat(22050, 2, bits);
+    ASSERT_EQ(format.frameBytes(), bits / 8u * 2u);
+    ASSERT_EQ(device.open(&h, kDefaultOutput, format, listener.ref()), DeviceError::None);
+    std::vector<uint8_t> a(2205 * format.frameBytes(), 0);  // 0.1 s
+    AudioBuffer ha{a.data(), static_cast<uint32_t>(a.size())};
+    ASSERT_EQ(device.prepare(h, &ha), DeviceError::None);
+    ASSERT_EQ(device.submit(h, &ha), DeviceError::None);
+    ASSERT_TRUE(waitFor([&] { return listener.count(DeviceEvent::BufferDone) == 1; }));
+    EXPECT_EQ(framesPlayed(device, h), 2205u);
+    ASSERT_EQ(device.close(h), DeviceError::None);
+    ASSERT_TRUE(waitFor([&] { return listener.count(DeviceEvent::Closed) == 1; }));
+  }
 }
 
 TEST_F(PortAudioDevice, ACloseLeavesTheLastBuffersToPlayOutAndReportsItsEndAfterThem) {

@@ -134,6 +134,28 @@ TEST_F(RealSound, A440HzToneAtLevel80IsHeardTwentyDecibelsDown) {
   EXPECT_NEAR(heard.level, -20.0, 0.5);
 }
 
+// The device opens in 24-bit and in float samples, and the sink hears what a 16-bit tone
+// gives: the frequency and the level, 20 dB down at level 80.
+TEST_F(RealSound, TwentyFourBitAndFloatTonesAreHeardAtTheirFrequencyAndLevel) {
+  for (const QStringList& resolution : {QStringList{"--bits", "24"}, QStringList{"--float"}}) {
+    SCOPED_TRACE(resolution.join(' ').toStdString());
+    const Recording recording = playToTheEnd(
+        QStringList{"--freq", "440", "--level", "80", "--loop", "1.5", "--bandwidth", "24000"} +
+        resolution);
+    const Heard heard = analyse(recording);
+    // A float stream's end through the sound server's ALSA plug-in comes some 0.1 s early:
+    // the latency PortAudio reports for it is short of the real one. Its length is left to
+    // that fault's own fix; the 24-bit one is held to the loop.
+    if (resolution.first() == "--bits") {
+      EXPECT_NEAR(heard.seconds, 1.5, kLengthTolerance);
+    } else {
+      EXPECT_GT(heard.seconds, 1.0);
+    }
+    EXPECT_NEAR(heard.frequency, 440.0, 4.4);
+    EXPECT_NEAR(heard.level, -20.0, 0.5);
+  }
+}
+
 // A 3 s period at 22050 samples/s in 2048-sample buffers: the ring plays 32 whole buffers,
 // 65536 samples, and then the tone ends by itself, its first and last buffers heard whole.
 TEST_F(RealSound, ANonLoopingToneLastsItsPeriodAndEnds) {

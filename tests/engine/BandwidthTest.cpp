@@ -8,8 +8,9 @@ namespace {
 using Bandwidth = EngineTest;
 
 TEST_F(Bandwidth, SampleRateIsTwiceTheBandwidth) {
-  const int32_t rates[] = {11025, 22050, 44100, 48000, 96000};
-  for (int i = 0; i < 5; ++i) {
+  // The wider bandwidths come after the entries of old, whose kept indexes keep their meaning.
+  const int32_t rates[] = {11025, 22050, 44100, 48000, 96000, 88200, 192000};
+  for (int i = 0; i < 7; ++i) {
     controls.userSelect(Control::FSList, i);
     EXPECT_EQ(v.SampleRate, rates[i]) << i;
   }
@@ -17,9 +18,9 @@ TEST_F(Bandwidth, SampleRateIsTwiceTheBandwidth) {
 
 TEST_F(Bandwidth, UpdatesTheSliderRangeWhenTheSliderExists) {
   controls.createSlider();
-  const int maxima[] = {3440, 3741, 4042, 4079, 4380};
-  const char* texts[] = {"5512", "11025", "22050", "24000", "48000"};
-  for (int i = 0; i < 5; ++i) {
+  const int maxima[] = {3440, 3741, 4042, 4079, 4380, 4343, 4681};
+  const char* texts[] = {"5512", "11025", "22050", "24000", "48000", "44100", "96000"};
+  for (int i = 0; i < 7; ++i) {
     controls.userSelect(Control::FSList, i);
     EXPECT_EQ(controls.sliderMaximum(), maxima[i]) << i;
     EXPECT_EQ(controls.sliderMaximumText(), texts[i]) << i;
@@ -67,6 +68,10 @@ TEST_F(Bandwidth, ResolutionSetsBitsPerSample) {
   EXPECT_EQ(output.bits, 8);
   controls.userSelect(Control::cboSoundQuality, 1);
   EXPECT_EQ(output.bits, 16);
+  controls.userSelect(Control::cboSoundQuality, 2);
+  EXPECT_EQ(output.bits, 24);
+  controls.userSelect(Control::cboSoundQuality, 3);
+  EXPECT_EQ(output.bits, 32);
 }
 
 }  // namespace

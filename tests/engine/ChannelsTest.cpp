@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <bit>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -12,12 +13,13 @@ namespace {
 // A whole window, fake output and engine, so that each render goes the user's way: choices in
 // the controls, the ON/OFF toggle, and the ring of buffers that the start fills.
 struct Rig {
-  explicit Rig(bool eightBit) {
+  // `resolution`: the item of the Signal resolution list (8 bit, 16 bit, 24 bit, 32 float).
+  explicit Rig(int resolution) : width(resolution == 3 ? 4 : static_cast<size_t>(resolution) + 1) {
     output.fill = [this](uint8_t* b, int32_t& s) {
       return engine.toneSwitch.AudioOut1FillBuffer(b, s);
     };
     prepareFirstStart(engine, controls);
-    if (eightBit) controls.userSelect(Control::cboSoundQuality, 0);
+    controls.userSelect(Control::cboSoundQuality, resolution);
   }
   void enter(Control field, const std::string& text) {
     controls.userType(field, text);
@@ -25,10 +27,16 @@ struct Rig {
   }
   std::vector<uint8_t> play() {
     engine.toneSwitch.OnButtonClick();
+    // The whole frames of each buffer: 24-bit frames leave a few bytes over.
+    const size_t frameBytes = width * (output.stereo ? 2 : 1);
     std::vector<uint8_t> bytes;
-    for (const auto& buffer : output.ring) bytes.insert(bytes.end(), buffer.begin(), buffer.end());
+    for (const auto& buffer : output.ring) {
+      const size_t used = buffer.size() / frameBytes * frameBytes;
+      bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + static_cast<ptrdiff_t>(used));
+    }
     return bytes;
   }
+  size_t width;  // bytes per sample
   MemoryControls controls;
   FakeToneOutput output;
   ToneEngine engine{controls, output};
@@ -80,63 +88,86 @@ constexpr ModeRow kModes[] = {
 
 constexpr int kBeat = 4;
 
+// The bytes of sample k of `b`: an unsigned byte, a signed 16- or 24-bit integer or a float's
+// bits.
+int32_t sampleAt(const std::vector<uint8_t>& b, size_t k, size_t width) {
+  switch (width) {
+    case 1:
+      return b[k];
+    case 2:
+      return static_cast<int16_t>(static_cast<uint16_t>(b[2 * k] | (b[2 * k + 1] << 8)));
+    case 3: {
+      const auto bits = static_cast<uint32_t>(b[3 * k] | b[3 * k + 1] << 8 | b[3 * k + 2] << 16);
+      return static_cast<int32_t>(bits << 8) >> 8;
+    }
+    default:
+      return static_cast<int32_t>(b[4 * k] | b[4 * k + 1] << 8 | b[4 * k + 2] << 16 |
+                                  static_cast<uint32_t>(b[4 * k + 3]) << 24);
+  }
+}
+
 // What the help promises a channel holds at frame i, from the mono renders of the same tone
 // and of the tone raised by the beat. Samples are read as the file holds them.
 int32_t expectedSample(Expected kind, const std::vector<uint8_t>& mono,
-                       const std::vector<uint8_t>& raised, size_t i, bool eightBit, bool offset) {
-  const auto at = [eightBit](const std::vector<uint8_t>& b, size_t k) -> int32_t {
-    if (eightBit) return b[k];
-    return static_cast<int16_t>(static_cast<uint16_t>(b[2 * k] | (b[2 * k + 1] << 8)));
-  };
+                       const std::vector<uint8_t>& raised, size_t i, size_t width, bool offset) {
   switch (kind) {
     case Expected::Tone:
-      return at(mono, i);
+      return sampleAt(mono, i, width);
     case Expected::Raised:
-      return at(raised, i);
+      return sampleAt(raised, i, width);
     case Expected::Silence:
-      return eightBit ? 128 : 0;
+      return width == 1 ? 128 : 0;
     case Expected::Mirror: {
-      const int32_t s = at(mono, i);
-      if (eightBit) return std::min((offset ? 384 : 256) - s, 255);
-      if (offset) return 32768 - s;
-      return s == -32768 ? 32767 : -s;
+      const int32_t s = sampleAt(mono, i, width);
+      switch (width) {
+        case 1:
+          return std::min((offset ? 384 : 256) - s, 255);
+        case 2:
+          if (offset) return 32768 - s;
+          return s == -32768 ? 32767 : -s;
+        case 3:
+          if (offset) return 8388608 - s;
+          return s == -8388608 ? 8388607 : -s;
+        default: {
+          const float f = std::bit_cast<float>(s);
+          return std::bit_cast<int32_t>(offset ? 1.0f - f : -f);
+        }
+      }
     }
   }
   return 0;
 }
 
-class ChannelTable : public ::testing::TestWithParam<std::tuple<bool, Tone>> {};
+class ChannelTable : public ::testing::TestWithParam<std::tuple<int, Tone>> {};
 
 TEST_P(ChannelTable, EachChannelIsTheMonoRenderOfItsOwnSignal) {
-  const auto [eightBit, tone] = GetParam();
-  Rig monoRig(eightBit);
+  const auto [resolution, tone] = GetParam();
+  Rig monoRig(resolution);
+  const size_t width = monoRig.width;
   setUp(monoRig, tone);
   const std::vector<uint8_t> mono = monoRig.play();
   ASSERT_FALSE(monoRig.output.stereo) << "Mono opens the device with one channel";
-  Rig raisedRig(eightBit);
+  Rig raisedRig(resolution);
   setUp(raisedRig, tone, kBeat);
   const std::vector<uint8_t> raised = raisedRig.play();
 
   for (const ModeRow& row : kModes) {
-    Rig rig(eightBit);
+    Rig rig(resolution);
     setUp(rig, tone);
     rig.controls.userSelect(Control::Channels, static_cast<int>(row.mode));
     rig.enter(Control::Beat, std::to_string(kBeat));
     const std::vector<uint8_t> frames = rig.play();
     ASSERT_TRUE(rig.output.stereo) << channelWord(row.mode);
     ASSERT_TRUE(rig.controls.messages().empty()) << rig.controls.messages().front();
-    const size_t width = eightBit ? 1 : 2;
     const size_t count = frames.size() / (2 * width);
-    ASSERT_EQ(count, eightBit ? 32768u : 16384u);  // the start's ring of four buffers
+    ASSERT_EQ(count, 4 * (16384 / (2 * width)));  // the start's ring of four buffers
     int wrong = 0;
     for (size_t i = 0; i < count && wrong < 3; ++i) {
       for (int channel = 0; channel < 2; ++channel) {
         const size_t k = 2 * i + static_cast<size_t>(channel);
-        const int32_t got = eightBit ? frames[k]
-                                     : static_cast<int16_t>(static_cast<uint16_t>(
-                                           frames[2 * k] | (frames[2 * k + 1] << 8)));
+        const int32_t got = sampleAt(frames, k, width);
         const int32_t want = expectedSample(channel == 0 ? row.left : row.right, mono, raised, i,
-                                            eightBit, tone.positiveOffset);
+                                            width, tone.positiveOffset);
         if (got != want) {
           ++wrong;
           ADD_FAILURE() << channelWord(row.mode) << " frame " << i << " channel " << channel << ": "
@@ -148,8 +179,8 @@ TEST_P(ChannelTable, EachChannelIsTheMonoRenderOfItsOwnSignal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    EightAndSixteenBits, ChannelTable,
-    ::testing::Combine(::testing::Bool(),
+    EveryResolution, ChannelTable,
+    ::testing::Combine(::testing::Values(0, 1, 2, 3),
                        ::testing::Values(Tone{}, Tone{.positiveOffset = true},
                                          Tone{.pulsed = true, .waveform = 2},
                                          Tone{.positiveOffset = true, .pulsed = true},

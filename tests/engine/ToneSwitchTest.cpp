@@ -120,7 +120,9 @@ TEST_F(ToneSwitchTest, AnInvalidFrequencyIsSaidAndNothingPlays) {
       {Control::fEdit, "30000",
        "30000 Hz is not below the bandwidth, 11025 Hz: choose a higher bandwidth"},
       {Control::fEdit, "48000",
-       "48000 Hz is not below the bandwidth, 11025 Hz: choose a lower frequency"},
+       "48000 Hz is not below the bandwidth, 11025 Hz: choose a higher bandwidth"},
+      {Control::fEdit, "96000",
+       "96000 Hz is not below the bandwidth, 11025 Hz: choose a lower frequency"},
       {Control::fInit, "0", "Initial Frequency: 0 Hz is not above 0 Hz: choose a higher frequency"},
       {Control::fFinal, "11025,0",
        "Final Frequency: 11025,0 Hz is not below the bandwidth, 11025 Hz: choose a higher "

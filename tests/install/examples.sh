@@ -107,6 +107,10 @@ run_example() {
       expect_wav left.wav 22050 10 0 1000 1
       expect_wav right.wav 22050 10 0 1004 1
       rm -f left.wav right.wav ;;
+    "quorgen render --bandwidth 96000 --bits 24 --period 3 -o tone.flac")
+      [ "$(soxi -t tone.flac)" = flac ] || fail "tone.flac is $(soxi -t tone.flac), not FLAC"
+      [ "$(soxi -b tone.flac)" = 24 ] || fail "tone.flac has $(soxi -b tone.flac) bits, not 24"
+      expect_wav tone.flac 192000 3 1 1000 ;;
     "quorgen check warm-up.qvs" | "quorgen check sequence.qvs")
       [ -z "$out" ] || fail "'$command' finds: $out" ;;
     "quorgen render warm-up.qvs -o warm-up.wav")

@@ -198,6 +198,24 @@ TEST_F(AppSettingsTest, ChannelsAndBeatAreKeptBesideTheNineThatOlderFilesKeepAlo
   }
 }
 
+// Dither is kept under a key of its own; a file without it, as older ones are, has it off.
+TEST_F(AppSettingsTest, DitherIsKeptAndOffWhereAFileDoesNotSay) {
+  MemoryControls before;
+  before.setMenuChecked(MenuOption::Dither, true);
+  ASSERT_TRUE(StoreApplicationSettings(before).ok);
+  EXPECT_NE(fileText().find("Dither=1\n"), std::string::npos) << fileText();
+  MemoryControls after;
+  RestoreApplicationSettings(after);
+  EXPECT_TRUE(after.menuChecked(MenuOption::Dither));
+
+  writeFile(allChanged());
+  MemoryControls older;
+  older.setMenuChecked(MenuOption::Dither, true);
+  RestoreApplicationSettings(older);
+  expectAllChanged(older);
+  EXPECT_FALSE(older.menuChecked(MenuOption::Dither));
+}
+
 TEST_F(AppSettingsTest, EachOptionIsKeptUnderItsOwnName) {
   const std::pair<MenuOption, const char*> options[] = {
       {MenuOption::FlashScreenWhenFinished, "Flashscreenwhenfinished"},
@@ -294,7 +312,8 @@ TEST_F(AppSettingsTest, OnlyTheProgramsOwnValuesAreWrittenBack) {
     lines.push_back(text.substr(start, end - start));
   std::sort(lines.begin(), lines.end());
   EXPECT_EQ(lines, (std::vector<std::string>{"Beat=4", "BufferSize=2", "Buffers=2", "Channels=0",
-                                             "DisableScreensaver=0", "Flashscreenwhenfinished=0",
+                                             "DisableScreensaver=0", "Dither=0",
+                                             "Flashscreenwhenfinished=0",
                                              "FreqSlider1=0", "Fs=1", "PositiveOffset=0",
                                              "SoundQ=1", "WaveForm=0", "[General]"}))
       << text;
@@ -347,7 +366,7 @@ TEST_F(AppSettingsTest, StoredPositiveOffsetRunsTheApplyOnceAndLeavesTheMissingS
 
 TEST_F(AppSettingsTest, AnIndexOutsideItsListFallsBackToThatListsDefaultOnly) {
   StoredValues values = allChanged();
-  values["Fs"] = "5";
+  values["Fs"] = "7";  // one past the widest bandwidth
   values["SoundQ"] = "4294967295";  // how a list without selection is stored
   values["WaveForm"] = "3";
   writeFile(values);

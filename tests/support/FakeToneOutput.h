@@ -17,7 +17,8 @@ class FakeToneOutput : public ToneOutput {
   uint32_t waveDevice() const override { return device; }
   void setWaveDevice(uint32_t d) override { device = d; }
   int quantization() const override { return bits; }
-  void setQuantization(int b) override { bits = b < 8 ? 8 : (b > 24 ? 24 : b); }
+  // As the component: 32 bits are float, the others integers of 8 to 24 bits.
+  void setQuantization(int b) override { bits = b == 32 ? 32 : (b < 8 ? 8 : (b > 24 ? 24 : b)); }
   bool active() const override { return isActive; }
   void stopAtOnce() override {
     ++stops;

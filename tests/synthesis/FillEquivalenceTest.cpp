@@ -15,7 +15,7 @@
 namespace quor::testing {
 namespace {
 
-constexpr std::array<int32_t, 5> kRates{11025, 22050, 44100, 48000, 96000};
+constexpr std::array<int32_t, 7> kRates{11025, 22050, 44100, 48000, 88200, 96000, 192000};
 // Sine, square, triangular, and an index no list item has.
 constexpr std::array<int32_t, 4> kWaveforms{0, 1, 2, 7};
 // Whole buffers, odd sizes and the smallest ones.
@@ -65,9 +65,9 @@ void allCombinations(Signal signal, uint32_t seed, int64_t samples, int64_t& tot
   ToneDraw draw(seed);
   for (int32_t rate : kRates) {
     for (int32_t waveform : kWaveforms) {
-      for (int32_t bits : {16, 8}) {
+      for (int32_t bits : {16, 8, 24, 32}) {
         const int32_t size = kSizes[draw.pick(4)];
-        const int32_t slotsPerBuffer = bits == 16 ? size / 2 : size;
+        const int32_t slotsPerBuffer = size / slotBytes(slotFormatOf(bits));
         // Periods shorter than the run, so loop restarts and tone ends happen too.
         const int32_t period = rate / 4 + draw.pick(rate);
         const ToneSetup setup = draw.tone(rate, signal, period);
@@ -129,7 +129,7 @@ TEST(FillEquivalence, SweepsRunningOnPastTheirFinalFrequency) {
         setup.frequency = draw.coin() ? rate * 0.4L : 5.0L + draw.pick(100);
         setup.finalFrequency = setup.frequency > 1000 ? 3.0L : rate * 0.45L;
         WorkingValues v = startedTone(setup, true);
-        const int32_t bits = draw.coin() ? 16 : 8;
+        const int32_t bits = draw.coin() ? (draw.coin() ? 16 : 24) : (draw.coin() ? 8 : 32);
         FillInputs in{waveform, false, true, bits};
         ASSERT_TRUE(fillsAgree(v, in, 4096, 3, &total));  // past the end, not looping
         in.loop = true;
@@ -174,14 +174,14 @@ TEST(FillEquivalence, PhaseSumsThatRoundTwice) {
 }
 
 // Two tones filled as a pair: each channel gets the bytes, and each tone the working values,
-// that FillChannel gives it alone. Constant tones and both kinds of sweep at both widths,
-// looping or ending, with pulses; phase sums that round twice; two tones that sweep in
-// different ways.
+// that FillChannel gives it alone. Constant tones and both kinds of sweep in every sample
+// format, looping or ending, with pulses and with dither; phase sums that round twice; two
+// tones that sweep in different ways.
 TEST(FillEquivalence, ChannelPairsAreEachChannelFilledAlone) {
   ToneDraw draw(2027);
   for (Signal signal : {Signal::Constant, Signal::LinearSweep, Signal::LogarithmicSweep}) {
-    for (int32_t bits : {16, 8}) {
-      for (int round = 0; round < 4; ++round) {
+    for (int32_t bits : {16, 8, 24, 32}) {
+      for (int round = 0; round < 5; ++round) {
         const int32_t rate = kRates[draw.pick(static_cast<int32_t>(kRates.size()))];
         const bool sweep = signal != Signal::Constant;
         ToneSetup setup = draw.tone(rate, signal, rate / 8 + draw.pick(rate / 4));
@@ -196,10 +196,13 @@ TEST(FillEquivalence, ChannelPairsAreEachChannelFilledAlone) {
           right.Phase = 4.0;
           right.PhaseIncrement = 0x1p-9 + 0x1p-51 - 0x1p-63;
         }
-        const FillInputs in{draw.pick(3), draw.coin(), sweep, bits};
+        // Two generators apart, so that a channel drawing the other's dither shows.
+        left.DitherState = kDitherSeed;
+        right.DitherState = kDitherSeed * 3;
+        const FillInputs in{draw.pick(3), draw.coin(), sweep, bits, round == 4};
         WorkingValues leftAlone = left;
         WorkingValues rightAlone = right;
-        const int32_t width = bits == 16 ? 2 : 1;
+        const int32_t width = slotBytes(slotFormatOf(bits));
         const int32_t frames = 3000;
         std::vector<uint8_t> pair(static_cast<size_t>(frames * 2 * width));
         std::vector<uint8_t> alone(pair.size());
@@ -219,6 +222,7 @@ TEST(FillEquivalence, ChannelPairsAreEachChannelFilledAlone) {
             ASSERT_EQ(together->PhaseIncrement, single->PhaseIncrement) << where();
             ASSERT_EQ(together->SampleCounter, single->SampleCounter) << where();
             ASSERT_EQ(together->CurrentSample, single->CurrentSample) << where();
+            ASSERT_EQ(together->DitherState, single->DitherState) << where();
           }
         }
       }
@@ -249,7 +253,7 @@ TEST(FillEquivalence, PulsedTonesAtSeveralDutyFractions) {
   int64_t total = 0;
   for (float duty : kDutyCycles) {
     for (int32_t pulses : {1, 7, 120, 11025}) {
-      for (int32_t bits : {16, 8}) {
+      for (int32_t bits : {16, 8, 24, 32}) {
         ToneSetup setup;
         setup.sampleRate = 11025;
         setup.frequency = 440.0L;
@@ -297,7 +301,7 @@ TEST(FillEquivalence, HandMadeStates) {
   };
   for (const Case& c : cases) {
     for (int32_t waveform : {0, 1, 2, -1}) {
-      for (int32_t bits : {16, 8}) {
+      for (int32_t bits : {16, 8, 24, 32}) {
         for (bool loop : {false, true}) {
           ToneSetup setup;
           setup.samplesPerPeriod = 700;
@@ -313,10 +317,30 @@ TEST(FillEquivalence, HandMadeStates) {
   }
 }
 
+// Dithered samples: the same in both paths, at every integer width, whatever the waveform,
+// offset and pulses, and the dither's generator left in the same state.
+TEST(FillEquivalence, DitheredTonesAtEveryIntegerWidth) {
+  int64_t total = 0;
+  for (int32_t bits : {16, 8, 24}) {
+    for (int32_t waveform : {0, 1, 2, -1}) {
+      ToneSetup setup;
+      setup.level = 61;
+      setup.pulsesPerSecond = waveform == 2 ? 7 : 0;
+      setup.positiveOffset = waveform == 1;
+      WorkingValues v = startedTone(setup, waveform == 0);
+      v.DitherState = kDitherSeed;
+      FillInputs in{waveform, true, waveform == 0, bits};
+      in.dither = true;
+      ASSERT_TRUE(fillsAgree(v, in, 4095, 5, &total)) << "bits " << bits << " waveform "
+                                                      << waveform;
+    }
+  }
+}
+
 // A size of no whole sample writes nothing and changes nothing, in either path.
 TEST(FillEquivalence, SizesWithoutAWholeSampleWriteNothing) {
   for (int32_t size : {0, -1, -4096, 1}) {
-    for (int32_t bits : {16, 8}) {
+    for (int32_t bits : {16, 8, 24, 32}) {
       if (bits == 8 && size == 1) continue;  // one whole 8-bit sample
       WorkingValues fast = startedTone(ToneSetup{}, false);
       WorkingValues plain = fast;

@@ -52,7 +52,8 @@ bool sameBits(double a, double b) {
   for (int32_t n = 0; n < buffers; ++n) {
     const bool fastAnswer = FillBuffer(values, inputs, fast.data(), size);
     const bool slowAnswer = reference::FillBuffer(plain, inputs, slow.data(), size);
-    const int32_t written = inputs.bitsPerSample == 16 ? size / 2 * 2 : size;
+    const int32_t width = slotBytes(slotFormatOf(inputs.bitsPerSample));
+    const int32_t written = size / width * width;
     for (int32_t i = 0; i < written; ++i) {
       if (fast[i] != slow[i]) {
         return ::testing::AssertionFailure()
@@ -67,7 +68,7 @@ bool sameBits(double a, double b) {
     if (!sameBits(values.Phase, plain.Phase) ||
         !sameBits(values.PhaseIncrement, plain.PhaseIncrement) ||
         values.SampleCounter != plain.SampleCounter ||
-        values.CurrentSample != plain.CurrentSample) {
+        values.CurrentSample != plain.CurrentSample || values.DitherState != plain.DitherState) {
       return ::testing::AssertionFailure()
              << "buffer " << n << ": working values differ: phase " << values.Phase << " / "
              << plain.Phase << ", increment " << values.PhaseIncrement << " / "
@@ -75,7 +76,7 @@ bool sameBits(double a, double b) {
              << plain.SampleCounter << ", sample " << values.CurrentSample << " / "
              << plain.CurrentSample;
     }
-    if (samples != nullptr) *samples += inputs.bitsPerSample == 16 ? size / 2 : size;
+    if (samples != nullptr) *samples += size / width;
   }
   return ::testing::AssertionSuccess();
 }

@@ -3,6 +3,7 @@
 #include <sndfile.h>
 
 #include <QDir>
+#include <cmath>
 #include <QFile>
 #include <QTemporaryDir>
 #include <sstream>
@@ -121,6 +122,165 @@ TEST_F(QuorgenRender, EachChannelModeRendersItsChannels) {
     EXPECT_FALSE(parsed.ok);
     EXPECT_EQ(parsed.error, errors[i]);
   }
+}
+
+// Each type holds the samples of the WAV: decoded back, every frame is the WAV's, at 8 and at
+// 16 bits, in one and in two channels. Each file is of the type its extension names, or --type
+// names whatever the extension.
+TEST_F(QuorgenRender, EveryFileTypeDecodesToTheSamplesOfTheWav) {
+  struct Type {
+    const char* name;
+    int major;
+  };
+  const Type types[] = {{"tone.flac", SF_FORMAT_FLAC}, {"tone.AIFF", SF_FORMAT_AIFF},
+                        {"tone.aif", SF_FORMAT_AIFF},  {"tone.w64", SF_FORMAT_W64},
+                        {"tone.caf", SF_FORMAT_CAF},   {"tone.raw", SF_FORMAT_RAW},
+                        {"tone.wave", SF_FORMAT_WAV}};
+  const std::string wavPath = path;
+  for (const char* bits : {"16", "8"}) {
+    for (const char* channels : {"mono", "inverted"}) {
+      SCOPED_TRACE(std::string(bits) + " bit " + channels);
+      const std::vector<std::string> tone{"--period", "1", "--bits", bits, "--channels", channels,
+                                          "--sweep"};
+      path = wavPath;
+      ASSERT_EQ(render(tone).exitCode, 0);
+      const std::vector<short> wav = frames();
+      const SF_INFO wavInfo = info;
+      ASSERT_EQ(wav.size(), 22050u * static_cast<size_t>(wavInfo.channels));
+      for (const Type& type : types) {
+        SCOPED_TRACE(type.name);
+        path = directory.filePath(type.name).toStdString();
+        const Outcome o = render(tone);
+        ASSERT_EQ(o.exitCode, 0) << o.err;
+        info = SF_INFO{};
+        if (type.major == SF_FORMAT_RAW) {
+          // A raw file says nothing of itself: the reader is told what the WAV holds.
+          info.samplerate = wavInfo.samplerate;
+          info.channels = wavInfo.channels;
+          info.format = SF_FORMAT_RAW | SF_ENDIAN_LITTLE | (wavInfo.format & SF_FORMAT_SUBMASK);
+        }
+        SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+        ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+        std::vector<short> decoded(wav.size() + 16);
+        decoded.resize(static_cast<size_t>(
+            sf_read_short(file, decoded.data(), static_cast<sf_count_t>(decoded.size()))));
+        sf_close(file);
+        EXPECT_EQ(info.format & SF_FORMAT_TYPEMASK, type.major);
+        EXPECT_EQ(info.channels, wavInfo.channels);
+        EXPECT_EQ(info.samplerate, wavInfo.samplerate);
+        EXPECT_EQ(decoded, wav);
+      }
+      path = directory.filePath("tone.data").toStdString();
+      std::vector<std::string> flac = tone;
+      flac.insert(flac.end(), {"--type", "FLAC"});
+      ASSERT_EQ(render(flac).exitCode, 0);
+      EXPECT_EQ(frames(), wav);
+      EXPECT_EQ(info.format & SF_FORMAT_TYPEMASK, SF_FORMAT_FLAC);
+    }
+  }
+}
+
+// 24-bit and float files: a 24-bit FLAC, AIFF and CAF decode to the 24-bit WAV, whose samples
+// lie within one 16-bit step of the 16-bit render; a float WAV and AIFF hold the float samples.
+// A FLAC holds no float, and says so before any sample.
+TEST_F(QuorgenRender, TwentyFourBitAndFloatFilesHoldTheFinerSamples) {
+  const auto decoded = [&](const std::string& name, const std::vector<std::string>& options) {
+    path = directory.filePath(QString::fromStdString(name)).toStdString();
+    std::vector<std::string> all{"--period", "1", "--bandwidth", "48000", "--level", "93"};
+    all.insert(all.end(), options.begin(), options.end());
+    const Outcome o = render(all);
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    info = SF_INFO{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    EXPECT_NE(file, nullptr) << name;
+    std::vector<double> samples(static_cast<size_t>(file ? info.frames : 0));
+    if (file != nullptr) {
+      // Read unscaled: full scale is 32768 whatever the file holds.
+      sf_command(file, SFC_SET_NORM_DOUBLE, nullptr, SF_FALSE);
+      sf_read_double(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+      sf_close(file);
+    }
+    return samples;
+  };
+  std::vector<double> sixteen = decoded("tone16.wav", {});
+  ASSERT_EQ(sixteen.size(), 96000u);
+  const std::vector<double> wide = decoded("tone24.wav", {"--bits", "24"});
+  EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_24);
+  ASSERT_EQ(wide.size(), sixteen.size());
+  for (size_t i = 0; i < wide.size(); ++i)
+    ASSERT_LE(std::fabs(wide[i] / 256.0 - sixteen[i]), 1.0) << "sample " << i;
+  for (const char* name : {"tone24.flac", "tone24.aiff", "tone24.caf"}) {
+    EXPECT_EQ(decoded(name, {"--bits", "24"}), wide) << name;
+    EXPECT_EQ(info.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_24) << name;
+  }
+  for (const char* name : {"tonef.wav", "tonef.aiff"}) {
+    const std::vector<double> floats = decoded(name, {"--float"});
+    EXPECT_EQ(info.format & SF_FORMAT_SUBMASK, SF_FORMAT_FLOAT) << name;
+    ASSERT_EQ(floats.size(), sixteen.size());
+    for (size_t i = 0; i < floats.size(); ++i)
+      ASSERT_LE(std::fabs(floats[i] * 32768.0 - sixteen[i]), 1.0) << name << " sample " << i;
+  }
+  const ParsedCommandLine flac =
+      parseQuorgenArguments({"quorgen", "render", "-o", "x.flac", "--float"});
+  EXPECT_FALSE(flac.ok);
+  EXPECT_EQ(flac.error, "--float: a FLAC file holds integer samples of 8, 16 or 24 bits");
+}
+
+// The widest bandwidth renders at 192000 samples per second: a 24-bit FLAC of the tone's
+// period, with a frequency that the bandwidth of 44100 Hz refuses.
+TEST_F(QuorgenRender, TheWidestBandwidthRendersA192KilohertzFlac) {
+  path = directory.filePath("wide.flac").toStdString();
+  const Outcome o = render({"--bandwidth", "96000", "--bits", "24", "--freq", "60000"});
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_EQ(frames().size(), 3u * 192000u);
+  EXPECT_EQ(info.samplerate, 192000);
+  EXPECT_EQ(info.format, SF_FORMAT_FLAC | SF_FORMAT_PCM_24);
+  const ParsedCommandLine tooHigh =
+      parseQuorgenArguments({"quorgen", "render", "-o", path, "--bandwidth", "44100",
+                             "--freq", "60000"});
+  EXPECT_FALSE(tooHigh.ok);
+  EXPECT_NE(tooHigh.error.find("below 44100 Hz at --bandwidth 44100"), std::string::npos)
+      << tooHigh.error;
+}
+
+// --dither: two renders are the same file, unlike the exact one; float takes no dither.
+TEST_F(QuorgenRender, DitheredRendersAreAlikeAndDifferFromTheExactOne) {
+  ASSERT_EQ(render({"--period", "1", "--level", "30"}).exitCode, 0);
+  const std::vector<short> exact = frames();
+  ASSERT_EQ(render({"--period", "1", "--level", "30", "--dither"}).exitCode, 0);
+  const std::vector<short> dithered = frames();
+  ASSERT_EQ(render({"--period", "1", "--level", "30", "--dither"}).exitCode, 0);
+  EXPECT_EQ(frames(), dithered);
+  ASSERT_EQ(dithered.size(), exact.size());
+  EXPECT_NE(dithered, exact);
+  const ParsedCommandLine floats =
+      parseQuorgenArguments({"quorgen", "render", "-o", path, "--float", "--dither"});
+  EXPECT_FALSE(floats.ok);
+  EXPECT_EQ(floats.error, "--dither is for integer samples: --float needs none");
+}
+
+// A name whose extension names no type is refused before any sample, with the list of the
+// types, and nothing is written; so is a --type that names none.
+TEST_F(QuorgenRender, AnExtensionThatNamesNoTypeIsRefusedWithTheList) {
+  path = directory.filePath("tone.mp3").toStdString();
+  const Outcome o = render({});
+  EXPECT_EQ(o.exitCode, QuorgenRun::kFailed);
+  EXPECT_NE(o.err.find(path + ": the extension .mp3 names no file type; a render writes wav, "
+                              "flac, aiff, w64, caf or raw"),
+            std::string::npos)
+      << o.err;
+  EXPECT_TRUE(QDir(directory.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+
+  const ParsedCommandLine parsed =
+      parseQuorgenArguments({"quorgen", "render", "-o", path, "--type", "mp3"});
+  EXPECT_FALSE(parsed.ok);
+  EXPECT_EQ(parsed.error, "--type must be one of wav, flac, aiff, w64, caf or raw, not 'mp3'");
+  EXPECT_FALSE(parseQuorgenArguments({"quorgen", "play", "--type", "wav"}).ok);
+  // A name without an extension is a WAV, as before there were types.
+  path = directory.filePath("tone").toStdString();
+  ASSERT_EQ(render({"--period", "1"}).exitCode, 0);
+  frames();
+  EXPECT_EQ(info.format & SF_FORMAT_TYPEMASK, SF_FORMAT_WAV);
 }
 
 TEST_F(QuorgenRender, AToneThatEndsHoldsExactlyItsPeriod) {

@@ -153,6 +153,21 @@ TEST_F(HandlersTest, ActivationLetsThePulseFieldsFollowPulsedOn) {
   }
 }
 
+// The level's hint says what the level means in dBFS, as it is typed; a text that is no level
+// says nothing of it.
+TEST_F(HandlersTest, TheLevelsHintShowsItInDecibelsBelowFullScale) {
+  field("Amplitude")->selectAll();
+  type("Amplitude", "80");
+  EXPECT_TRUE(field("Amplitude")->toolTip().endsWith(QString("\nLevel 80 = \u221220 dBFS")))
+      << field("Amplitude")->toolTip().toStdString();
+  QTest::keyClick(field("Amplitude"), Qt::Key_Backspace);
+  type("Amplitude", "1");
+  EXPECT_TRUE(field("Amplitude")->toolTip().endsWith(QString("\nLevel 81 = \u221219 dBFS")))
+      << field("Amplitude")->toolTip().toStdString();
+  type("Amplitude", ".");
+  EXPECT_FALSE(field("Amplitude")->toolTip().contains("dBFS"));
+}
+
 // A level being typed is not yet a level: "50." on the way to "50.5" is no mistake of the
 // user's. What is wrong is said once, when the value is used.
 TEST_F(HandlersTest, AFieldsErrorIsReportedOnceWhenItIsLeftNotWhileTyping) {

@@ -69,7 +69,8 @@ TEST_F(LayoutTest, ControlsHaveTheirPlacesTextsAndHints) {
       {"Amplitude",
        {8, 193, 47, 24},
        "100",
-       "Sets the output level of the generated Signal, 100 is maximum, 0 is minimum."},
+       "Sets the output level of the generated Signal, 100 is maximum, 0 is minimum.\n"
+       "Level 100 = 0 dBFS"},
       {"Duration", {86, 193, 38, 24}, "3", "Tone Duration"},
       {"chkLoop", {176, 195, 91, 20}, "Loop", ""},
       {"chkPositiveOffset", {11, 226, 142, 15}, "Positive offset", ""},
@@ -169,8 +170,8 @@ TEST_F(LayoutTest, ListsHoldTheirItemsAndTakeNoTypedText) {
   const struct {
     const char* name;
     QStringList items;
-  } lists[] = {{"FSList", {"5512.5", "11025", "22050", "24000", "48000"}},
-               {"cboSoundQuality", {"8 bit", "16 bit"}},
+  } lists[] = {{"FSList", {"5512.5", "11025", "22050", "24000", "48000", "44100", "96000"}},
+               {"cboSoundQuality", {"8 bit", "16 bit", "24 bit", "32 float"}},
                {"BufferSizeEdit", {"4096", "8192", "16384", "32768", "64536"}},
                {"Buffers", {"2", "3", "4"}}};
   for (const auto& l : lists) {
@@ -198,6 +199,7 @@ TEST_F(LayoutTest, TheMenuHasItsCaptionsShortcutsAndCheckItems) {
       {"ShowFrequencySlider", "Show &Frequency Slider", QKeySequence("Ctrl+F"), true, true},
       {"DisableScreensaver", "Disable Screensaver when active", {}, true, true},
       {"FlashScreenWhenFinished", "Flash screen when finished", {}, true, true},
+      {"Dither", "Dither", {}, true, true},
       {"OnOff", "On/Off", QKeySequence("F5"), true, false},
       {"MainHelp", "&Main Help", QKeySequence("F1"), true, false},
       {"AboutProgram", "&About this program...", {}, true, false},
@@ -223,6 +225,7 @@ TEST_F(LayoutTest, EachCheckItemInvertsOnlyItsOwnMarkWhenChosen) {
       {"FlashScreenWhenFinished", MenuOption::FlashScreenWhenFinished,
        MenuOption::DisableScreensaver},
       {"DisableScreensaver", MenuOption::DisableScreensaver, MenuOption::FlashScreenWhenFinished},
+      {"Dither", MenuOption::Dither, MenuOption::FlashScreenWhenFinished},
   };
   for (const auto& i : items) {
     const bool before = window->menuChecked(i.option);

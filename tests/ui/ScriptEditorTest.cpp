@@ -295,6 +295,13 @@ TEST(ScriptPlaySettings, AreTheGeneratorsKeptSettingsAsQuorgenOptions) {
   EXPECT_EQ(kept.bandwidthIndex, 4);
   EXPECT_EQ(kept.options, (QStringList{"--bits", "8", "--buffers", "2", "--buffer-size", "64536",
                                        "--waveform", "triangular", "--offset"}));
+  // 24 bits by their number; float samples as quorgen asks for them.
+  window.setItemIndex(Control::cboSoundQuality, 2);
+  ASSERT_TRUE(StoreApplicationSettings(window).ok);
+  EXPECT_EQ(keptScriptPlaySettings().options.mid(0, 2), (QStringList{"--bits", "24"}));
+  window.setItemIndex(Control::cboSoundQuality, 3);
+  ASSERT_TRUE(StoreApplicationSettings(window).ok);
+  EXPECT_EQ(keptScriptPlaySettings().options.mid(0, 2), (QStringList{"--float", "--buffers"}));
 }
 
 // The editor's F5 plays on the channels the window kept, a binaural beat as quorgen takes it.

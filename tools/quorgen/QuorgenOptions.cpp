@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Channels.h"
+#include "FileType.h"
 #include "QuorgenChecks.h"
 #include "WindowLayout.h"
 
@@ -35,12 +36,15 @@ enum Option : int {
   Loop,
   Bandwidth,
   Bits,
+  Float,
+  Dither,
   Buffers,
   BufferSize,
   Channels,
   Beat,
   Device,
   Output,
+  Type,
   Length,
   Help,
   Version,
@@ -84,9 +88,17 @@ constexpr OptionEntry kOptions[] = {
      "Repeat the period (the Loop check box) and stop after SECONDS (rounded to a whole "
      "sample). Without it the tone ends after its period."},
     {Bandwidth, "bandwidth", nullptr, "HZ",
-     "5512.5, 11025, 22050, 24000 or 48000 Hz; the sample rate is twice this (the Bandwidth "
-     "list)."},
-    {Bits, "bits", nullptr, "BITS", "8 or 16 bits per sample (the Signal resolution list)."},
+     "5512.5, 11025, 22050, 24000, 48000, 44100 or 96000 Hz; the sample rate is twice this, "
+     "up to 192000 (the Bandwidth list)."},
+    {Bits, "bits", nullptr, "BITS",
+     "8, 16 or 24 bits per sample (the Signal resolution list). A 24-bit sample is the value "
+     "that the 16-bit one is rounded from, at 24-bit full scale with the same rounding."},
+    {Float, "float", nullptr, nullptr,
+     "32-bit float samples, the value that the 16-bit sample is rounded from divided by 32768 "
+     "(32 float in the Signal resolution list); not with --bits."},
+    {Dither, "dither", nullptr, nullptr,
+     "TPDF dither on 8-, 16- and 24-bit samples, the same in every render (Dither in the Tools "
+     "menu); off, every sample is exact."},
     {Buffers, "buffers", nullptr, "N", "2, 3 or 4 buffers in the ring (the Signal Buffers list)."},
     {BufferSize, "buffer-size", nullptr, "BYTES",
      "Bytes per buffer: 4096, 8192, 16384, 32768 or 64536 (the Buffer Size list)."},
@@ -100,9 +112,13 @@ constexpr OptionEntry kOptions[] = {
      "play only: item of the device list, 0 = the system's default output (the Device list; "
      "see 'quorgen devices')."},
     {Output, "output", "o", "FILE",
-     "render only: the WAV file to write, a regular file, new or existing (a link writes the "
-     "file it points at; a device, FIFO, socket or folder is refused); - writes to standard "
-     "output for a pipe."},
+     "render only: the sound file to write, a regular file, new or existing (a link writes the "
+     "file it points at; a device, FIFO, socket or folder is refused); its extension chooses "
+     "the type (.wav, .flac, .aif or .aiff, .w64, .caf, .raw or .pcm; none: WAV), and one "
+     "that names no type is refused; - writes a WAV to standard output for a pipe."},
+    {Type, "type", nullptr, "TYPE",
+     "render only: write wav, flac (8, 16 or 24 bit), aiff, w64, caf or raw (the samples "
+     "alone, little-endian) whatever the name's extension; -o - takes wav or raw."},
     {Length, "length", nullptr, "SECONDS",
      "render of a script only: stop after SECONDS of output (rounded to a whole sample); "
      "needed for a script that repeats."},
@@ -117,13 +133,15 @@ struct HelpEntry {
 
 constexpr const char* kAbout =
     "Quor Generator on the command line: plays a tone or a tone script through the sound "
-    "server, renders the tone into a WAV file, or checks a script.";
+    "server, renders the tone into a sound file (WAV, FLAC, AIFF, W64, CAF or raw), or checks "
+    "a script.";
 
 constexpr HelpEntry kCommands[] = {
     {"play [options] [SCRIPT]",
      "play a tone, or the tone script SCRIPT (.qvs); Ctrl+C stops at once"},
     {"render [options] [SCRIPT] -o FILE",
-     "write a RIFF WAV at the tone's sample rate, mono, or two channels for --channels other "
+     "write a sound file (WAV unless the name's extension or --type says otherwise) at the "
+     "tone's sample rate, mono, or two channels for --channels other "
      "than mono or a script that plays them, as fast as the machine allows: a tone "
      "that ends holds exactly its period (the window plays whole buffers), a loop exactly "
      "--loop; RF64 from 4 GiB of data on"},
@@ -421,10 +439,22 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
   if (given.isSet(Linear)) r.logarithmic = false;
   if (!choice(Waveform, {"sine", "square", "triangular"}, r.waveform) ||
       !choice(Channels, channelWords(), r.channels) ||
-      !choice(Bandwidth, bandwidthItems(), r.bandwidth) || !choice(Bits, {"8", "16"}, r.bits) ||
+      !choice(Bandwidth, bandwidthItems(), r.bandwidth) || !choice(Bits, {"8", "16", "24"}, r.bits) ||
       !choice(Buffers, bufferCountItems(), r.buffers) ||
       !choice(BufferSize, bufferSizeItems(), r.bufferSize))
     return result;
+  if (given.isSet(Float)) {
+    if (r.bits) {
+      result.error = "--float and --bits exclude each other: float samples have 32 bits";
+      return result;
+    }
+    r.bits = 3;  // "32 float"
+  }
+  r.dither = given.isSet(Dither);
+  if (r.dither && r.bits == 3) {
+    result.error = "--dither is for integer samples: --float needs none";
+    return result;
+  }
   auto seconds = [&](Option option, std::optional<double>& target) {
     if (!given.isSet(option)) return true;
     const std::optional<double> value = numberIn<double>(withDecimalPoint(given.value(option)));
@@ -447,7 +477,7 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
   }
   const bool toneOptionsBesideBandwidth = r.freq || r.init || r.final || r.period || r.level ||
                                           r.pulses || r.duty || r.sweep || r.offset ||
-                                          r.logarithmic || r.waveform || r.loopSeconds || r.bits ||
+                                          r.logarithmic || r.waveform || r.loopSeconds || r.bits || r.dither ||
                                           r.channels || r.beat || r.buffers || r.bufferSize;
   const bool toneOptions = toneOptionsBesideBandwidth || r.bandwidth;
   if (given.isSet(Output)) r.output = given.value(Output);
@@ -458,6 +488,18 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
   if (r.command != QuorgenCommand::Render && given.isSet(Output)) {
     result.error = "-o is for render only";
     return result;
+  }
+  if (given.isSet(Type)) {
+    if (r.command != QuorgenCommand::Render) {
+      result.error = "--type is for render only";
+      return result;
+    }
+    r.fileType = audio::fileTypeNamed(given.value(Type));
+    if (!r.fileType) {
+      result.error = "--type must be one of " + audio::fileTypeList() + ", not '" +
+                     given.value(Type) + "'";
+      return result;
+    }
   }
   if (r.command != QuorgenCommand::Play && r.device) {
     result.error = "--device is for play only";
@@ -483,6 +525,14 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
   if (r.beat && r.script.empty() && r.channels != static_cast<int>(ChannelMode::Binaural)) {
     result.error = "--beat is the beat of --channels binaural";
     return result;
+  }
+  // Known before any sample is computed: the file could not take the samples.
+  if (r.command == QuorgenCommand::Render && r.bits == 3) {
+    const audio::FileTypeChoice named = audio::fileTypeForName(r.output);
+    if ((r.fileType ? r.fileType : named.type) == audio::FileType::Flac) {
+      result.error = "--float: a FLAC file holds integer samples of 8, 16 or 24 bits";
+      return result;
+    }
   }
   result.error = toneValueError(r);
   if (!result.error.empty()) return result;

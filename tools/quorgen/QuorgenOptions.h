@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "FileType.h"
+
 namespace quor::tools {
 
 enum class QuorgenCommand { Play, Render, Check, Devices, Help, Version };
@@ -22,10 +24,12 @@ struct QuorgenRequest {
   std::optional<double> loopSeconds;
   std::optional<int> bandwidth;   // FSList item index
   std::optional<int> bits;        // cboSoundQuality item index
+  bool dither = false;            // Dither in the Tools menu
   std::optional<int> buffers;     // Buffers item index
   std::optional<int> bufferSize;  // BufferSizeEdit item index
   std::optional<int> device;      // WaveDevice item index
-  std::string output;             // render: the WAV file
+  std::string output;             // render: the sound file
+  std::optional<audio::FileType> fileType;  // render: --type, else the name's extension
 
   // play, render and check: the tone script; empty for one tone.
   std::string script;

@@ -136,7 +136,7 @@ int QuorgenRun::exec() {
 
 int renderCommand(const QuorgenRequest& request, std::ostream& out, std::ostream& err,
                   const RunHook& ready) {
-  audio::FileWaveOut device(request.output);
+  audio::FileWaveOut device(request.output, request.fileType);
   // Before any sample is computed.
   if (std::string refused; !device.prepare(refused)) {
     err << "quorgen: " << refused << "\n";

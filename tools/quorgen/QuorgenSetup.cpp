@@ -31,6 +31,7 @@ void fillDeviceList(MemoryControls& controls, audio::ToneOutputAdapter& output,
 void applyRequest(const QuorgenRequest& r, MemoryControls& controls) {
   if (r.bandwidth) controls.userSelect(Control::FSList, *r.bandwidth);
   if (r.bits) controls.userSelect(Control::cboSoundQuality, *r.bits);
+  controls.setMenuChecked(MenuOption::Dither, r.dither);
   if (r.buffers) controls.userSelect(Control::Buffers, *r.buffers);
   if (r.bufferSize) controls.userSelect(Control::BufferSizeEdit, *r.bufferSize);
   if (r.device) controls.userSelect(Control::WaveDevice, *r.device);

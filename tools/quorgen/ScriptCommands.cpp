@@ -85,7 +85,7 @@ int renderScriptCommand(const QuorgenRequest& request, std::ostream& err, bool p
     return QuorgenRun::kFailed;
   }
 
-  audio::FileWaveOut file(request.output);
+  audio::FileWaveOut file(request.output, request.fileType);
   if (!file.prepare(error)) {
     err << "quorgen: " << error << "\n";
     return QuorgenRun::kFailed;

@@ -23,6 +23,11 @@
 namespace quor {
 
 namespace {
+constexpr const char* kLevelHint =
+    "Sets the output level of the generated Signal, 100 is maximum, 0 is minimum.";
+}  // namespace
+
+namespace {
 
 constexpr const char* kPresetHint = "Recall Stored Sweep Settings (Right-click to Store)";
 constexpr const char* kBufferHint =
@@ -240,9 +245,21 @@ void TfrmGenerator::buildSignalGroup(QWidget* parent) {
   WaveForm_ = static_cast<WaveFormList*>(waveForm);
 
   addLabel(group, "Level", 8, 178);
-  addEdit(group, Control::Amplitude, {8, 193, 47, 24},
-          "Sets the output level of the generated Signal, 100 is maximum, 0 is minimum.")
-      ->setObjectName("Amplitude");
+  QLineEdit* level = addEdit(group, Control::Amplitude, {8, 193, 47, 24}, kLevelHint);
+  level->setObjectName("Amplitude");
+  // Each level step is a decibel below full scale: the hint says where the level stands.
+  QObject::connect(level, &QLineEdit::textChanged, level, [level](const QString& text) {
+    bool whole = false;
+    const int value = text.trimmed().toInt(&whole);
+    QString hint = kLevelHint;
+    if (whole) {
+      const int dbfs = value - 100;
+      hint += QString("\nLevel %1 = %2 dBFS")
+                  .arg(value)
+                  .arg(dbfs < 0 ? QString("\u2212%1").arg(-dbfs) : QString::number(dbfs));
+    }
+    level->setToolTip(hint);
+  });
   addUpDown(group, Control::Amplitude, "AmplitudeUpDown", 0, 100, 1, 100)
       ->setToolTip("Change the Amplitude by 1dB");
 

@@ -105,11 +105,19 @@ void TfrmGenerator::buildMenu() {
   QAction* flash = addItem(tools, "FlashScreenWhenFinished", "Flash screen when finished");
   flash->setCheckable(true);
   flash->setChecked(true);
+  // Off unless asked for, so that samples stay exact.
+  QAction* dither = addItem(tools, "Dither", "Dither");
+  dither->setCheckable(true);
+  dither->setToolTip("TPDF dither on 8-, 16- and 24-bit samples");
+  onCheckItemChosen(dither, this, [this] {
+    setMenuChecked(MenuOption::Dither, !menuChecked(MenuOption::Dither));
+  });
   onCheckItemChosen(screensaver, this, [this] { DisableScreensaverClick(*this); });
   onCheckItemChosen(flash, this, [this] { FlashScreenWhenFinishedClick(*this); });
   menuOptions_ = {{MenuOption::ShowFrequencySlider, slider},
                   {MenuOption::DisableScreensaver, screensaver},
-                  {MenuOption::FlashScreenWhenFinished, flash}};
+                  {MenuOption::FlashScreenWhenFinished, flash},
+                  {MenuOption::Dither, dither}};
   tools->addSeparator()->setObjectName("N3");
   QAction* onOff = addItem(tools, "OnOff", "On/Off", Qt::Key_F5);
   connect(onOff, &QAction::triggered, this, [this] { userToggle(); });

@@ -15,10 +15,17 @@ ScriptPlaySettings keptScriptPlaySettings() {
   static const char* const kWaveforms[] = {"sine", "square", "triangular"};
   ScriptPlaySettings settings;
   settings.bandwidthIndex = window.itemIndex(Control::FSList);
-  settings.options << "--bits" << item(Control::cboSoundQuality).section(' ', 0, 0) << "--buffers"
-                   << item(Control::Buffers) << "--buffer-size" << item(Control::BufferSizeEdit)
+  // "32 float" is quorgen's --float; the others name their bits.
+  const QString resolution = item(Control::cboSoundQuality);
+  if (resolution.endsWith(" float")) {
+    settings.options << "--float";
+  } else {
+    settings.options << "--bits" << resolution.section(' ', 0, 0);
+  }
+  settings.options << "--buffers" << item(Control::Buffers) << "--buffer-size" << item(Control::BufferSizeEdit)
                    << "--waveform" << kWaveforms[window.itemIndex(Control::WaveForm)];
   if (window.checked(Control::chkPositiveOffset)) settings.options << "--offset";
+  if (window.menuChecked(MenuOption::Dither)) settings.options << "--dither";
   // Mono, the default, says nothing, as the offset left off does.
   const ChannelMode channels = channelModeOfIndex(window.itemIndex(Control::Channels));
   if (channels != ChannelMode::Mono) {
