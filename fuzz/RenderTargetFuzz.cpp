@@ -158,11 +158,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool link = made && (existing == Existing::LinkToFile || existing == Existing::DanglingLink);
   require(typeOf(target) == (link ? S_IFLNK : S_IFREG), "the target changed its kind");
   const fs::path holder = !link ? target : existing == Existing::LinkToFile ? real : root / "dangling.wav";
-  const std::string wav = fileBytes(holder);
-  // A data chunk of an odd length is padded to an even one, as RIFF chunks are.
+  const std::string bytes = fileBytes(holder);
   const uint64_t dataBytes = frames * format.frameBytes();
-  require(wav.size() == 44 + dataBytes + dataBytes % 2, "the file is not the frames rendered");
-  require(wav.compare(0, 4, "RIFF") == 0 && wav.compare(8, 4, "WAVE") == 0, "no WAV header");
+  // The name's extension chooses the type; whether each type decodes to the samples is the
+  // render tests' to show, what reaches the target is this harness's.
+  switch (*quor::audio::fileTypeForName(target.string()).type) {
+    case quor::audio::FileType::Wav:
+      // A data chunk of an odd length is padded to an even one, as RIFF chunks are.
+      require(bytes.size() == 44 + dataBytes + dataBytes % 2,
+              "the file is not the frames rendered");
+      require(bytes.compare(0, 4, "RIFF") == 0 && bytes.compare(8, 4, "WAVE") == 0,
+              "no WAV header");
+      break;
+    case quor::audio::FileType::Raw:
+      require(bytes.size() == dataBytes, "the raw file is not the frames rendered");
+      break;
+    case quor::audio::FileType::Flac:
+      require(bytes.compare(0, 4, "fLaC") == 0, "no FLAC header");
+      break;
+    case quor::audio::FileType::Aiff:
+      require(bytes.compare(0, 4, "FORM") == 0, "no AIFF header");
+      break;
+    case quor::audio::FileType::W64:
+      require(bytes.compare(0, 4, "riff") == 0, "no W64 header");
+      break;
+    case quor::audio::FileType::Caf:
+      require(bytes.compare(0, 4, "caff") == 0, "no CAF header");
+      break;
+  }
   if ((existing == Existing::File || existing == Existing::LinkToFile) && made) {
     struct stat status {};
     require(::stat(holder.c_str(), &status) == 0 && (status.st_mode & 07777) == mode,

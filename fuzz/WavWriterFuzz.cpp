@@ -70,6 +70,7 @@ bool sameFormat(const PcmFormat& a, const PcmFormat& b) {
 }
 
 int subformatOf(const PcmFormat& format) {
+  if (format.sampleFormat == SampleFormat::Float32) return SF_FORMAT_FLOAT;
   switch (format.bitsPerSample) {
     case 8:
       return SF_FORMAT_PCM_U8;
@@ -101,7 +102,8 @@ void requireFileHolds(const std::string& path, const ExpectedFile& expected) {
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   require(file != nullptr, "the committed file reads as sound");
   const PcmFormat& f = expected.format;
-  require(info.format == (SF_FORMAT_WAV | subformatOf(f)), "the file is a PCM WAV file");
+  require(info.format == (SF_FORMAT_WAV | subformatOf(f)),
+          "the file is a WAV file of the samples' format");
   require(info.channels == f.channels, "the file has the channels written");
   require(static_cast<uint32_t>(info.samplerate) == f.sampleRate, "the file has the rate written");
   require(static_cast<uint64_t>(info.frames) == expected.frames(),
