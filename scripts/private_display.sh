@@ -46,6 +46,16 @@ program_window_start() {
   sleep 0.5
 }
 
+# program_window_close: closes the program's window with Ctrl+X and waits for the program to
+# end; fails with a message when it is still running 5 s later.
+program_window_close() {
+  # The window is gone before the keys are released, which xdotool reports as an error.
+  xdotool key --window "$window" --clearmodifiers ctrl+x 2>/dev/null || true
+  for _ in $(seq 50); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$program_pid" 2>/dev/null; then echo "Ctrl+X did not close the program"; return 1; fi
+  wait "$program_pid"
+}
+
 # program_file_dialog KEYS TITLE NAME: opens a file dialog of the program's window with KEYS,
 # types NAME into it and confirms; fails with a message when the dialog does not appear or
 # does not close. The dialogs open in the program's working folder. A busy machine may let keys

@@ -61,8 +61,5 @@ cmp <(normalised "$work/other.qvp") "$work/again.qvp" ||
 echo "file loaded through the open dialog saved back unchanged"
 
 xdotool windowfocus --sync "$window"
-xdotool key --window "$window" --clearmodifiers ctrl+x 2>/dev/null || true
-for _ in $(seq 50); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$program_pid" 2>/dev/null; then echo "Ctrl+X did not close the program"; exit 1; fi
-wait "$program_pid"
+program_window_close || exit 1
 echo "screenshot in $artifacts/settings-file-loaded.png"

@@ -34,13 +34,7 @@ for resolution in "2:24 bit" "3:32 float"; do
   "$probe" "$work/tone.raw" 48000 tone 1000
   echo "${resolution#*:}, after the second F5:"
   "$probe" "$work/silence.raw" 48000 silence
-  # The window is gone before the keys are released, which xdotool reports as an error.
-  xdotool key --window "$window" --clearmodifiers ctrl+x 2>/dev/null || true
-  for _ in $(seq 50); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$program_pid" 2>/dev/null; then
-    echo "Ctrl+X did not close the program"; exit 1
-  fi
-  wait "$program_pid"
+  program_window_close || exit 1
   grep -q "^SoundQ=${resolution%%:*}$" "$XDG_CONFIG_HOME/Nerovane/Quor Generator.conf" ||
     { echo "the resolution was not kept"; exit 1; }
 done
