@@ -95,9 +95,10 @@ int main(int argc, char** argv) {
     quor::xvfbMissing = "Xvfb is not installed (Debian package xvfb)";
     return RUN_ALL_TESTS();
   }
-  // Xvfb picks a free display number itself and tells it through -displayfd.
+  // Xvfb picks a free display number itself and tells it through -displayfd; -noreset keeps
+  // it from refusing connections while it resets after a client leaves.
   QProcess server;
-  server.start(xvfb, {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"});
+  server.start(xvfb, {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"});
   QString display;
   if (server.waitForStarted(5000)) {
     while (!server.canReadLine() && server.waitForReadyRead(10000)) {
