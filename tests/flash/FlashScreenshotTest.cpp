@@ -98,7 +98,8 @@ int main(int argc, char** argv) {
   // Xvfb picks a free display number itself and tells it through -displayfd; -noreset keeps
   // it from refusing connections while it resets after a client leaves.
   QProcess server;
-  server.start(xvfb, {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"});
+  server.start(xvfb,
+               {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"});
   QString display;
   if (server.waitForStarted(5000)) {
     while (!server.canReadLine() && server.waitForReadyRead(10000)) {
