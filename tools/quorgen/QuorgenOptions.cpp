@@ -38,6 +38,7 @@ enum Option : int {
   Bits,
   Float,
   Dither,
+  Seed,
   Buffers,
   BufferSize,
   Channels,
@@ -77,7 +78,9 @@ constexpr OptionEntry kOptions[] = {
      "Tone period in whole seconds, 1 to 120 (the Period field)."},
     {Level, "level", nullptr, "TEXT",
      "Output level, 0 to 100 = full scale, in dB steps (the Level field)."},
-    {Waveform, "waveform", nullptr, "KIND", "sine, square or triangular (the Wave Form list)."},
+    {Waveform, "waveform", nullptr, "KIND",
+     "sine, square, triangular, or white, pink, brown or band noise (the Wave Form list); band "
+     "noise is a third of an octave around the frequency, and a sweep sweeps it."},
     {Pulses, "pulses", nullptr, "TEXT",
      "Pulses per second, 0 to 120, 0 = continuous (the Pulses/sec field)."},
     {Duty, "duty", nullptr, "TEXT",
@@ -99,6 +102,9 @@ constexpr OptionEntry kOptions[] = {
     {Dither, "dither", nullptr, nullptr,
      "TPDF dither on 8-, 16- and 24-bit samples, the same in every render (Dither in the Tools "
      "menu); off, every sample is exact."},
+    {Seed, "seed", nullptr, "N",
+     "The noise's seed, 0 to 18446744073709551615 (Noise Seed in the Tools menu; default 1): "
+     "the same seed and settings give the same samples, on every machine."},
     {Buffers, "buffers", nullptr, "N", "2, 3 or 4 buffers in the ring (the Signal Buffers list)."},
     {BufferSize, "buffer-size", nullptr, "BYTES",
      "Bytes per buffer: 4096, 8192, 16384, 32768 or 64536 (the Buffer Size list)."},
@@ -437,7 +443,8 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
   }
   if (given.isSet(Log)) r.logarithmic = true;
   if (given.isSet(Linear)) r.logarithmic = false;
-  if (!choice(Waveform, {"sine", "square", "triangular"}, r.waveform) ||
+  if (!choice(Waveform, {"sine", "square", "triangular", "white", "pink", "brown", "band"},
+              r.waveform) ||
       !choice(Channels, channelWords(), r.channels) ||
       !choice(Bandwidth, bandwidthItems(), r.bandwidth) || !choice(Bits, {"8", "16", "24"}, r.bits) ||
       !choice(Buffers, bufferCountItems(), r.buffers) ||
@@ -451,6 +458,14 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
     r.bits = 3;  // "32 float"
   }
   r.dither = given.isSet(Dither);
+  if (given.isSet(Seed)) {
+    r.seed = numberIn<uint64_t>(given.value(Seed));
+    if (!r.seed) {
+      result.error = "--seed needs a whole number from 0 to 18446744073709551615, not '" +
+                     given.value(Seed) + "'";
+      return result;
+    }
+  }
   if (r.dither && r.bits == 3) {
     result.error = "--dither is for integer samples: --float needs none";
     return result;
@@ -477,7 +492,7 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
   }
   const bool toneOptionsBesideBandwidth = r.freq || r.init || r.final || r.period || r.level ||
                                           r.pulses || r.duty || r.sweep || r.offset ||
-                                          r.logarithmic || r.waveform || r.loopSeconds || r.bits || r.dither ||
+                                          r.logarithmic || r.waveform || r.loopSeconds || r.bits || r.dither || r.seed ||
                                           r.channels || r.beat || r.buffers || r.bufferSize;
   const bool toneOptions = toneOptionsBesideBandwidth || r.bandwidth;
   if (given.isSet(Output)) r.output = given.value(Output);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ struct QuorgenRequest {
   std::optional<int> bandwidth;   // FSList item index
   std::optional<int> bits;        // cboSoundQuality item index
   bool dither = false;            // Dither in the Tools menu
+  std::optional<uint64_t> seed;   // the noise's seed (Noise Seed in the Tools menu)
   std::optional<int> buffers;     // Buffers item index
   std::optional<int> bufferSize;  // BufferSizeEdit item index
   std::optional<int> device;      // WaveDevice item index
