@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "SampleKernels.h"
 #include "WorkingValues.h"
@@ -122,20 +123,44 @@ inline double biquad(const double* k, double* z, double x) {
   return y;
 }
 
-void bankSamples(NoiseState& s, int32_t count, int32_t* out) {
+// The bank with its pole count fixed, so that the states stay in registers. Each state moves
+// toward the input by a floored convex step, s + floor((x - s) q / 2^31), and so never leaves
+// the input's range; with x +-2^23 the output's magnitude is at most that of the weights' sum.
+template <int32_t Poles>
+void bankOf(NoiseState& s, int32_t count, int32_t* out) {
   const NoiseDesign& d = s.design;
-  const int32_t poles = d.poles;
+  int64_t state[Poles];
+  int64_t q[Poles];
+  int64_t w[Poles];
+  for (int32_t k = 0; k < Poles; ++k) {
+    state[k] = s.pole[k];
+    q[k] = d.pole[k];
+    w[k] = d.weight[k];
+  }
+  const int64_t direct = d.direct;
   for (int32_t i = 0; i < count; ++i) {
     const int64_t x = nextBit(s) ? kNoiseFullScale : -kNoiseFullScale;
-    int64_t sum = d.direct * x;
-    for (int32_t k = 0; k < poles; ++k) {
-      // (x - state) (1 - p): a convex step toward x, floored, so the state never leaves the
-      // input's range.
-      s.pole[k] += ((x - s.pole[k]) * d.pole[k]) >> 31;
-      sum += d.weight[k] * s.pole[k];
+    int64_t sum = direct * x;
+#pragma GCC unroll 16
+    for (int32_t k = 0; k < Poles; ++k) {
+      state[k] += ((x - state[k]) * q[k]) >> 31;
+      sum += w[k] * state[k];
     }
     out[i] = static_cast<int32_t>(sum >> 30);
   }
+  for (int32_t k = 0; k < Poles; ++k) s.pole[k] = state[k];
+}
+
+template <int32_t... Counts>
+void bankSamplesOf(NoiseState& s, int32_t count, int32_t* out,
+                   std::integer_sequence<int32_t, Counts...>) {
+  using Function = void (*)(NoiseState&, int32_t, int32_t*);
+  static constexpr Function kByPoles[] = {bankOf<Counts>...};
+  kByPoles[s.design.poles](s, count, out);
+}
+
+void bankSamples(NoiseState& s, int32_t count, int32_t* out) {
+  bankSamplesOf(s, count, out, std::make_integer_sequence<int32_t, kMaxNoisePoles + 1>{});
 }
 
 void bandSamples(NoiseState& s, const double* phase, int32_t count, int32_t* out) {
@@ -290,23 +315,6 @@ NoiseScale noiseScaleOf(float amplitude) {
   const float mantissa = std::frexp(amplitude, &exponent);
   const auto m = static_cast<int64_t>(std::ldexp(mantissa, 24));
   return NoiseScale{32767 * m, kNoiseFullScaleBits + 24 - exponent};
-}
-
-int32_t noiseInteger(const NoiseScale& scale, int32_t n, bool twentyFour) {
-  const int64_t product = scale.factor * n;  // below 2^62
-  const int32_t shift = scale.shift - (twentyFour ? 8 : 0);
-  if (shift <= 0) return static_cast<int32_t>(product << -shift);
-  if (shift > 62) return 0;
-  int64_t q = product >> shift;
-  const int64_t rest = product - (q << shift);
-  const int64_t half = int64_t{1} << (shift - 1);
-  if (rest > half || (rest == half && (q & 1) != 0)) ++q;
-  return static_cast<int32_t>(q);
-}
-
-double noiseFloat(const NoiseScale& scale, int32_t n) {
-  const auto f = static_cast<float>(scale.factor * n);  // one rounding
-  return std::ldexp(static_cast<double>(f), -scale.shift);
 }
 
 long double noiseExact(float amplitude, int32_t n) {

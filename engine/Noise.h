@@ -23,6 +23,7 @@
 // of the biquad pair over its centres, and limited there, which only a sweep could reach.
 // RMS at level 100: white -4.8 dBFS; pink and brown, the power their spectrum leaves under
 // that bound (printed by the noise benchmark).
+#include <cmath>
 #include <cstdint>
 
 namespace quor {
@@ -89,8 +90,21 @@ struct NoiseScale {
   int32_t shift = 0;   // the exact value is n factor 2^-shift on the 16-bit scale
 };
 NoiseScale noiseScaleOf(float amplitude);
-int32_t noiseInteger(const NoiseScale& scale, int32_t n, bool twentyFour);
-double noiseFloat(const NoiseScale& scale, int32_t n);
+inline int32_t noiseInteger(const NoiseScale& scale, int32_t n, bool twentyFour) {
+  const int64_t product = scale.factor * n;  // below 2^62
+  const int32_t shift = scale.shift - (twentyFour ? 8 : 0);
+  if (shift <= 0) return static_cast<int32_t>(product << -shift);
+  if (shift > 62) return 0;
+  // Half to even: a half rounds up only onto an even quotient, that is from an odd one.
+  const int64_t half = int64_t{1} << (shift - 1);
+  return static_cast<int32_t>((product + (half - 1) + ((product >> shift) & 1)) >> shift);
+}
+
+inline double noiseFloat(const NoiseScale& scale, int32_t n) {
+  const auto f = static_cast<float>(scale.factor * n);  // one rounding
+  return std::ldexp(static_cast<double>(f), -scale.shift);
+}
+
 // The exact value on the 16-bit scale, for the plain definition.
 long double noiseExact(float amplitude, int32_t n);
 

@@ -165,7 +165,8 @@ constexpr const char* kNotes[] = {
     "buffers of 16384 bytes, 16 bit, and no loop.",
     "A script plays its lines as the window's Run Tone Script does: --waveform, --offset, "
     "--channels, --beat, --bandwidth, --bits, --buffers, --buffer-size and --device set what a "
-    "script does not set; the other tone options fill in the window's fields before the run, and each tone or "
+    "script does not set; the other tone options fill in the window's fields before the run, and "
+    "each tone or "
     "sweep line types its own fields over them. play shows each line (\"Line 3: tone\") and the "
     "script's messages on standard error; a pause line waits for Enter when standard input is "
     "a terminal, or for a line when it is a pipe (the script editor asks with a button), and "
@@ -446,8 +447,8 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
   if (!choice(Waveform, {"sine", "square", "triangular", "white", "pink", "brown", "band"},
               r.waveform) ||
       !choice(Channels, channelWords(), r.channels) ||
-      !choice(Bandwidth, bandwidthItems(), r.bandwidth) || !choice(Bits, {"8", "16", "24"}, r.bits) ||
-      !choice(Buffers, bufferCountItems(), r.buffers) ||
+      !choice(Bandwidth, bandwidthItems(), r.bandwidth) ||
+      !choice(Bits, {"8", "16", "24"}, r.bits) || !choice(Buffers, bufferCountItems(), r.buffers) ||
       !choice(BufferSize, bufferSizeItems(), r.bufferSize))
     return result;
   if (given.isSet(Float)) {
@@ -490,10 +491,10 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
     }
     r.device = item;
   }
-  const bool toneOptionsBesideBandwidth = r.freq || r.init || r.final || r.period || r.level ||
-                                          r.pulses || r.duty || r.sweep || r.offset ||
-                                          r.logarithmic || r.waveform || r.loopSeconds || r.bits || r.dither || r.seed ||
-                                          r.channels || r.beat || r.buffers || r.bufferSize;
+  const bool toneOptionsBesideBandwidth =
+      r.freq || r.init || r.final || r.period || r.level || r.pulses || r.duty || r.sweep ||
+      r.offset || r.logarithmic || r.waveform || r.loopSeconds || r.bits || r.dither || r.seed ||
+      r.channels || r.beat || r.buffers || r.bufferSize;
   const bool toneOptions = toneOptionsBesideBandwidth || r.bandwidth;
   if (given.isSet(Output)) r.output = given.value(Output);
   if (r.command == QuorgenCommand::Render && r.output.empty()) {
@@ -511,8 +512,8 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
     }
     r.fileType = audio::fileTypeNamed(given.value(Type));
     if (!r.fileType) {
-      result.error = "--type must be one of " + audio::fileTypeList() + ", not '" +
-                     given.value(Type) + "'";
+      result.error =
+          "--type must be one of " + audio::fileTypeList() + ", not '" + given.value(Type) + "'";
       return result;
     }
   }
