@@ -89,38 +89,33 @@ int main() {
       const double rms = 10.0 * std::log10(square / x.size());
       const std::vector<double> power = spectrum(x);
       const double edge = std::pow(2.0, 1.0 / 6.0);
+      std::printf("%6d /s  %-5s  RMS %6.1f dBFS  peak %6.1f dBFS  ", rate, names[waveform - 3], rms,
+                  20.0 * std::log10(peak));
+      bool ok = false;
       if (waveform == 6) {
         const double centre = bandLevel(power, rate, 1000.0 / edge, 1000.0 * edge);
         const double below = centre - bandLevel(power, rate, 500.0 / edge, 500.0 * edge);
         const double above = centre - bandLevel(power, rate, 2000.0 / edge, 2000.0 * edge);
-        const bool ok = below >= 30.0 && above >= 30.0;
-        met = met && ok;
-        std::printf(
-            "%6d /s  %-5s  RMS %6.1f dBFS  peak %6.1f dBFS  one octave down %5.1f dB, "
-            "up %5.1f dB (target >= 30) %s\n",
-            rate, names[waveform - 3], rms, 20.0 * std::log10(peak), below, above,
-            ok ? "met" : "NOT MET");
-        continue;
+        ok = below >= 30.0 && above >= 30.0;
+        std::printf("one octave down %5.1f dB, up %5.1f dB (target >= 30)", below, above);
+      } else {
+        const double slope = waveform == 3 ? 0.0 : waveform == 4 ? -3.0103 : -6.0206;
+        std::vector<double> residual;
+        for (int band = -17; band <= 13; ++band) {
+          const double centre = 1000.0 * std::pow(2.0, band / 3.0);
+          residual.push_back(bandLevel(power, rate, centre / edge, centre * edge) -
+                             slope * band / 3.0);
+        }
+        double mean = 0.0;
+        for (double r : residual) mean += r / residual.size();
+        double worst = 0.0;
+        for (double r : residual) worst = std::max(worst, std::fabs(r - mean));
+        const double target = waveform == 5 ? 1.0 : 0.5;
+        ok = worst <= target;
+        std::printf("worst third-octave deviation %4.2f dB (target <= %.1f)", worst, target);
       }
-      const double slope = waveform == 3 ? 0.0 : waveform == 4 ? -3.0103 : -6.0206;
-      std::vector<double> residual;
-      for (int band = -17; band <= 13; ++band) {
-        const double centre = 1000.0 * std::pow(2.0, band / 3.0);
-        residual.push_back(bandLevel(power, rate, centre / edge, centre * edge) -
-                           slope * band / 3.0);
-      }
-      double mean = 0.0;
-      for (double r : residual) mean += r / residual.size();
-      double worst = 0.0;
-      for (double r : residual) worst = std::max(worst, std::fabs(r - mean));
-      const double target = waveform == 5 ? 1.0 : 0.5;
-      const bool ok = worst <= target;
       met = met && ok;
-      std::printf(
-          "%6d /s  %-5s  RMS %6.1f dBFS  peak %6.1f dBFS  worst third-octave deviation "
-          "%4.2f dB (target <= %.1f) %s\n",
-          rate, names[waveform - 3], rms, 20.0 * std::log10(peak), worst, target,
-          ok ? "met" : "NOT MET");
+      std::printf(" %s\n", ok ? "met" : "NOT MET");
     }
   }
   return met ? 0 : 1;

@@ -11,15 +11,13 @@
 set -euo pipefail
 build=${1:?usage: noise_vs_sox.sh BUILD_DIR}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=against_sox.sh
+source "$here/against_sox.sh"
 quorgen="$build/tools/quorgen"
 noise="$build/bench/quor_noise_bench"
 fill="$build/bench/quor_fill_bench"
-for program in "$quorgen" "$noise" "$fill"; do
-  [ -x "$program" ] || { echo "noise_vs_sox: $program is not built" >&2; exit 1; }
-done
-command -v sox >/dev/null || { echo "noise_vs_sox: sox is not installed" >&2; exit 1; }
-# shellcheck source=against_sox.sh
-source "$here/against_sox.sh"
+missing=$(for p in "$quorgen" "$noise" "$fill" sox; do command -v "$p" >/dev/null || echo "$p"; done)
+[ -z "$missing" ] || { echo "noise_vs_sox: not found:" $missing >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
