@@ -103,7 +103,7 @@ constexpr OptionEntry kOptions[] = {
      "TPDF dither on 8-, 16- and 24-bit samples, the same in every render (Dither in the Tools "
      "menu); off, every sample is exact."},
     {Seed, "seed", nullptr, "N",
-     "The noise's seed, 0 to 18446744073709551615 (Noise Seed in the Tools menu; default 1): "
+     "The noise's seed, 0 to 18446744073709551615 (default 1): "
      "the same seed and settings give the same samples, on every machine."},
     {Buffers, "buffers", nullptr, "N", "2, 3 or 4 buffers in the ring (the Signal Buffers list)."},
     {BufferSize, "buffer-size", nullptr, "BYTES",
