@@ -343,6 +343,19 @@ void ToneParameters::PulsedOnClick() {
   fEditExit();
 }
 
+void ToneParameters::WaveFormChange() {
+  enableFrequencyFields(controls_);
+  fEditExit();
+}
+
+void enableFrequencyFields(ToneControls& controls) {
+  const int waveform = controls.itemIndex(Control::WaveForm);
+  // Band noise takes its centre from them; the other noises have no frequency.
+  const bool frequency = !isNoise(waveform) || waveform == static_cast<int>(WaveformKind::Band);
+  for (Control c : {Control::fEdit, Control::fInit, Control::fFinal})
+    controls.setEnabled(c, frequency);
+}
+
 void ToneParameters::ChannelsChange() {
   const bool binaural =
       channelModeOfIndex(controls_.itemIndex(Control::Channels)) == ChannelMode::Binaural;

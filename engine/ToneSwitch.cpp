@@ -45,6 +45,7 @@ void ToneSwitch::OnButtonClick() {
   values_.SampleCounter = 0;
   values_.Phase = 0.0;
   values_.DitherState = kDitherSeed;
+  resetNoise(values_.Noise, values_.NoiseSeed);
   values_.Right.Phase = 0.0;
   // Read before the settings are locked, so that a list without a usable item ends the start
   // with its conversion error instead of leaving the settings locked without a tone.

@@ -7,6 +7,7 @@
 #include "AppSettingsFile.h"
 #include "AppSettingsValue.h"
 #include "Channels.h"
+#include "ToneParameters.h"
 #include "WindowLayout.h"
 
 namespace quor {
@@ -168,6 +169,7 @@ void RestoreApplicationSettings(ToneControls& controls) {
     }
     applyValue(controls, *setting, *value);
   }
+  enableFrequencyFields(controls);
 }
 
 StoreResult StoreApplicationSettings(const ToneControls& controls) {

@@ -111,6 +111,12 @@ run_example() {
       [ "$(soxi -t tone.flac)" = flac ] || fail "tone.flac is $(soxi -t tone.flac), not FLAC"
       [ "$(soxi -b tone.flac)" = 24 ] || fail "tone.flac has $(soxi -b tone.flac) bits, not 24"
       expect_wav tone.flac 192000 3 1 1000 ;;
+    "quorgen render --waveform pink --bandwidth 24000 --period 60 -o pink.wav")
+      expect_wav pink.wav 48000 60 0
+      cp pink.wav first-pink.wav
+      "$quorgen" "${words[@]}" >/dev/null 2>&1 || fail "'$command' failed the second time"
+      cmp -s pink.wav first-pink.wav || fail "'$command' wrote another file the second time"
+      rm -f first-pink.wav ;;
     "quorgen check warm-up.qvs" | "quorgen check sequence.qvs")
       [ -z "$out" ] || fail "'$command' finds: $out" ;;
     "quorgen render warm-up.qvs -o warm-up.wav")

@@ -368,7 +368,7 @@ TEST_F(AppSettingsTest, AnIndexOutsideItsListFallsBackToThatListsDefaultOnly) {
   StoredValues values = allChanged();
   values["Fs"] = "7";  // one past the widest bandwidth
   values["SoundQ"] = "4294967295";  // how a list without selection is stored
-  values["WaveForm"] = "3";
+  values["WaveForm"] = "7";  // one past Band noise
   writeFile(values);
 
   MemoryControls controls;

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <algorithm>
 
 #include <QDir>
-#include <cmath>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cmath>
 #include <sstream>
 
 #include "CaptureAnalysis.h"
@@ -140,8 +141,8 @@ TEST_F(QuorgenRender, EveryFileTypeDecodesToTheSamplesOfTheWav) {
   for (const char* bits : {"16", "8"}) {
     for (const char* channels : {"mono", "inverted"}) {
       SCOPED_TRACE(std::string(bits) + " bit " + channels);
-      const std::vector<std::string> tone{"--period", "1", "--bits", bits, "--channels", channels,
-                                          "--sweep"};
+      const std::vector<std::string> tone{"--period",   "1",      "--bits", bits,
+                                          "--channels", channels, "--sweep"};
       path = wavPath;
       ASSERT_EQ(render(tone).exitCode, 0);
       const std::vector<short> wav = frames();
@@ -235,9 +236,8 @@ TEST_F(QuorgenRender, TheWidestBandwidthRendersA192KilohertzFlac) {
   EXPECT_EQ(frames().size(), 3u * 192000u);
   EXPECT_EQ(info.samplerate, 192000);
   EXPECT_EQ(info.format, SF_FORMAT_FLAC | SF_FORMAT_PCM_24);
-  const ParsedCommandLine tooHigh =
-      parseQuorgenArguments({"quorgen", "render", "-o", path, "--bandwidth", "44100",
-                             "--freq", "60000"});
+  const ParsedCommandLine tooHigh = parseQuorgenArguments(
+      {"quorgen", "render", "-o", path, "--bandwidth", "44100", "--freq", "60000"});
   EXPECT_FALSE(tooHigh.ok);
   EXPECT_NE(tooHigh.error.find("below 44100 Hz at --bandwidth 44100"), std::string::npos)
       << tooHigh.error;
@@ -257,6 +257,34 @@ TEST_F(QuorgenRender, DitheredRendersAreAlikeAndDifferFromTheExactOne) {
       parseQuorgenArguments({"quorgen", "render", "-o", path, "--float", "--dither"});
   EXPECT_FALSE(floats.ok);
   EXPECT_EQ(floats.error, "--dither is for integer samples: --float needs none");
+}
+
+// Every noise renders the same file twice and another with another seed, inside full scale at
+// level 100; a seed that is no whole number is refused.
+TEST_F(QuorgenRender, NoiseIsTheSameForTheSameSeedAndNeverAtTheClip) {
+  for (const std::string noise : {"white", "pink", "brown", "band"}) {
+    const std::vector<std::string> tone{"--period", "2",           "--waveform",
+                                        noise,      "--bandwidth", "24000"};
+    ASSERT_EQ(render(tone).exitCode, 0) << noise;
+    const std::vector<short> first = frames();
+    ASSERT_EQ(first.size(), 96000u) << noise;
+    ASSERT_EQ(render(tone).exitCode, 0);
+    EXPECT_EQ(frames(), first) << noise;
+    std::vector<std::string> seeded = tone;
+    seeded.insert(seeded.end(), {"--seed", "18446744073709551615"});
+    ASSERT_EQ(render(seeded).exitCode, 0);
+    EXPECT_NE(frames(), first) << noise;
+    EXPECT_GE(*std::min_element(first.begin(), first.end()), -32767) << noise;
+    EXPECT_LE(*std::max_element(first.begin(), first.end()), 32767) << noise;
+  }
+  for (const char* bad : {"-1", "x", "18446744073709551616", "1.5"}) {
+    const ParsedCommandLine parsed =
+        parseQuorgenArguments({"quorgen", "render", "-o", path, "--seed", bad});
+    EXPECT_FALSE(parsed.ok) << bad;
+    EXPECT_EQ(parsed.error, std::string("--seed needs a whole number from 0 to "
+                                        "18446744073709551615, not '") +
+                                bad + "'");
+  }
 }
 
 // A name whose extension names no type is refused before any sample, with the list of the

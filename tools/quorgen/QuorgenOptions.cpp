@@ -38,6 +38,7 @@ enum Option : int {
   Bits,
   Float,
   Dither,
+  Seed,
   Buffers,
   BufferSize,
   Channels,
@@ -77,7 +78,9 @@ constexpr OptionEntry kOptions[] = {
      "Tone period in whole seconds, 1 to 120 (the Period field)."},
     {Level, "level", nullptr, "TEXT",
      "Output level, 0 to 100 = full scale, in dB steps (the Level field)."},
-    {Waveform, "waveform", nullptr, "KIND", "sine, square or triangular (the Wave Form list)."},
+    {Waveform, "waveform", nullptr, "KIND",
+     "sine, square, triangular, or white, pink, brown or band noise (the Wave Form list); band "
+     "noise is a third of an octave around the frequency, and a sweep sweeps it."},
     {Pulses, "pulses", nullptr, "TEXT",
      "Pulses per second, 0 to 120, 0 = continuous (the Pulses/sec field)."},
     {Duty, "duty", nullptr, "TEXT",
@@ -99,6 +102,9 @@ constexpr OptionEntry kOptions[] = {
     {Dither, "dither", nullptr, nullptr,
      "TPDF dither on 8-, 16- and 24-bit samples, the same in every render (Dither in the Tools "
      "menu); off, every sample is exact."},
+    {Seed, "seed", nullptr, "N",
+     "The noise's seed, 0 to 18446744073709551615 (default 1): "
+     "the same seed and settings give the same samples, on every machine."},
     {Buffers, "buffers", nullptr, "N", "2, 3 or 4 buffers in the ring (the Signal Buffers list)."},
     {BufferSize, "buffer-size", nullptr, "BYTES",
      "Bytes per buffer: 4096, 8192, 16384, 32768 or 64536 (the Buffer Size list)."},
@@ -159,7 +165,8 @@ constexpr const char* kNotes[] = {
     "buffers of 16384 bytes, 16 bit, and no loop.",
     "A script plays its lines as the window's Run Tone Script does: --waveform, --offset, "
     "--channels, --beat, --bandwidth, --bits, --buffers, --buffer-size and --device set what a "
-    "script does not set; the other tone options fill in the window's fields before the run, and each tone or "
+    "script does not set; the other tone options fill in the window's fields before the run, and "
+    "each tone or "
     "sweep line types its own fields over them. play shows each line (\"Line 3: tone\") and the "
     "script's messages on standard error; a pause line waits for Enter when standard input is "
     "a terminal, or for a line when it is a pipe (the script editor asks with a button), and "
@@ -437,10 +444,11 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
   }
   if (given.isSet(Log)) r.logarithmic = true;
   if (given.isSet(Linear)) r.logarithmic = false;
-  if (!choice(Waveform, {"sine", "square", "triangular"}, r.waveform) ||
+  if (!choice(Waveform, {"sine", "square", "triangular", "white", "pink", "brown", "band"},
+              r.waveform) ||
       !choice(Channels, channelWords(), r.channels) ||
-      !choice(Bandwidth, bandwidthItems(), r.bandwidth) || !choice(Bits, {"8", "16", "24"}, r.bits) ||
-      !choice(Buffers, bufferCountItems(), r.buffers) ||
+      !choice(Bandwidth, bandwidthItems(), r.bandwidth) ||
+      !choice(Bits, {"8", "16", "24"}, r.bits) || !choice(Buffers, bufferCountItems(), r.buffers) ||
       !choice(BufferSize, bufferSizeItems(), r.bufferSize))
     return result;
   if (given.isSet(Float)) {
@@ -451,6 +459,14 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
     r.bits = 3;  // "32 float"
   }
   r.dither = given.isSet(Dither);
+  if (given.isSet(Seed)) {
+    r.seed = numberIn<uint64_t>(given.value(Seed));
+    if (!r.seed) {
+      result.error = "--seed needs a whole number from 0 to 18446744073709551615, not '" +
+                     given.value(Seed) + "'";
+      return result;
+    }
+  }
   if (r.dither && r.bits == 3) {
     result.error = "--dither is for integer samples: --float needs none";
     return result;
@@ -475,10 +491,10 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
     }
     r.device = item;
   }
-  const bool toneOptionsBesideBandwidth = r.freq || r.init || r.final || r.period || r.level ||
-                                          r.pulses || r.duty || r.sweep || r.offset ||
-                                          r.logarithmic || r.waveform || r.loopSeconds || r.bits || r.dither ||
-                                          r.channels || r.beat || r.buffers || r.bufferSize;
+  const bool toneOptionsBesideBandwidth =
+      r.freq || r.init || r.final || r.period || r.level || r.pulses || r.duty || r.sweep ||
+      r.offset || r.logarithmic || r.waveform || r.loopSeconds || r.bits || r.dither || r.seed ||
+      r.channels || r.beat || r.buffers || r.bufferSize;
   const bool toneOptions = toneOptionsBesideBandwidth || r.bandwidth;
   if (given.isSet(Output)) r.output = given.value(Output);
   if (r.command == QuorgenCommand::Render && r.output.empty()) {
@@ -496,8 +512,8 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
     }
     r.fileType = audio::fileTypeNamed(given.value(Type));
     if (!r.fileType) {
-      result.error = "--type must be one of " + audio::fileTypeList() + ", not '" +
-                     given.value(Type) + "'";
+      result.error =
+          "--type must be one of " + audio::fileTypeList() + ", not '" + given.value(Type) + "'";
       return result;
     }
   }

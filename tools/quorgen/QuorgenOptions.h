@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,13 +23,14 @@ struct QuorgenRequest {
   std::optional<int> channels;      // Channels item index
   std::optional<std::string> beat;  // the Beat field
   std::optional<double> loopSeconds;
-  std::optional<int> bandwidth;   // FSList item index
-  std::optional<int> bits;        // cboSoundQuality item index
-  bool dither = false;            // Dither in the Tools menu
-  std::optional<int> buffers;     // Buffers item index
-  std::optional<int> bufferSize;  // BufferSizeEdit item index
-  std::optional<int> device;      // WaveDevice item index
-  std::string output;             // render: the sound file
+  std::optional<int> bandwidth;             // FSList item index
+  std::optional<int> bits;                  // cboSoundQuality item index
+  bool dither = false;                      // Dither in the Tools menu
+  std::optional<uint64_t> seed;             // the noise's seed
+  std::optional<int> buffers;               // Buffers item index
+  std::optional<int> bufferSize;            // BufferSizeEdit item index
+  std::optional<int> device;                // WaveDevice item index
+  std::string output;                       // render: the sound file
   std::optional<audio::FileType> fileType;  // render: --type, else the name's extension
 
   // play, render and check: the tone script; empty for one tone.

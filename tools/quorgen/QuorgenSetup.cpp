@@ -66,6 +66,7 @@ std::string prepareWindow(const QuorgenRequest& request, MemoryControls& control
   try {
     prepareFirstStart(engine, controls);
     applyRequest(request, controls);
+    if (request.seed) engine.values.NoiseSeed = *request.seed;
   } catch (const ToneError& e) {
     return e.what();
   }
