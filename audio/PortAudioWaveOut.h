@@ -45,7 +45,7 @@ class PortAudioWaveOut : public QueuedWaveOut {
   // plays silence (0: no limit).
   void setFrameLimit(uint64_t frames);
   // Seconds from the copy of a frame to its sound, for the open device `handle` (0 if unknown).
-  double outputLatency(DeviceHandle handle) const;
+  double outputLatency(DeviceHandle handle) const override;
 
  protected:
   std::unique_ptr<Stream> openStream(uint32_t deviceId, const PcmFormat& format,

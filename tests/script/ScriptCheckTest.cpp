@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "play 440\nend",
                   {E(1,
                      "'play' is no command: a line starts with tone, sweep, delay, pause, "
-                     "channels, rem, repeat or end")}},
+                     "channels, fade, rem, repeat or end")}},
         CheckCase{"ChannelsBetweenTones",
                   "channels left\ntone 440 3\nchannels binaural 7,5\ntone 440 3\nchannels mono\n"
                   "end",

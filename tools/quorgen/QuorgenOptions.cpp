@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Channels.h"
+#include "Fade.h"
 #include "FileType.h"
 #include "QuorgenChecks.h"
 #include "WindowLayout.h"
@@ -38,6 +39,7 @@ enum Option : int {
   Bits,
   Float,
   Dither,
+  Fade,
   Buffers,
   BufferSize,
   Channels,
@@ -99,6 +101,10 @@ constexpr OptionEntry kOptions[] = {
     {Dither, "dither", nullptr, nullptr,
      "TPDF dither on 8-, 16- and 24-bit samples, the same in every render (Dither in the Tools "
      "menu); off, every sample is exact."},
+    {Fade, "fade", nullptr, "MS",
+     "Soft start and stop: a raised-cosine fade of MS milliseconds, 1 to 1000, in at the start "
+     "and out where the tone ends (Soft start and stop in the Tools menu); 0, as without it, "
+     "no fade."},
     {Buffers, "buffers", nullptr, "N", "2, 3 or 4 buffers in the ring (the Signal Buffers list)."},
     {BufferSize, "buffer-size", nullptr, "BYTES",
      "Bytes per buffer: 4096, 8192, 16384, 32768 or 64536 (the Buffer Size list)."},
@@ -467,6 +473,15 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
     return true;
   };
   if (!seconds(Loop, r.loopSeconds) || !seconds(Length, r.lengthSeconds)) return result;
+  if (given.isSet(Fade)) {
+    const std::optional<int> length = numberIn<int>(given.value(Fade));
+    if (!length || *length < 0 || *length > kLongestFadeMs) {
+      result.error =
+          "--fade needs 0 (none) or 1 to 1000 milliseconds, not '" + given.value(Fade) + "'";
+      return result;
+    }
+    r.fade = length;
+  }
   if (given.isSet(Device)) {
     const std::optional<int> item = numberIn<int>(given.value(Device));
     if (!item || *item < 0) {
@@ -475,10 +490,10 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
     }
     r.device = item;
   }
-  const bool toneOptionsBesideBandwidth = r.freq || r.init || r.final || r.period || r.level ||
-                                          r.pulses || r.duty || r.sweep || r.offset ||
-                                          r.logarithmic || r.waveform || r.loopSeconds || r.bits || r.dither ||
-                                          r.channels || r.beat || r.buffers || r.bufferSize;
+  const bool toneOptionsBesideBandwidth =
+      r.freq || r.init || r.final || r.period || r.level || r.pulses || r.duty || r.sweep ||
+      r.offset || r.logarithmic || r.waveform || r.loopSeconds || r.bits || r.dither || r.fade ||
+      r.channels || r.beat || r.buffers || r.bufferSize;
   const bool toneOptions = toneOptionsBesideBandwidth || r.bandwidth;
   if (given.isSet(Output)) r.output = given.value(Output);
   if (r.command == QuorgenCommand::Render && r.output.empty()) {
