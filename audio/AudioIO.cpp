@@ -274,7 +274,7 @@ bool TAudioOut::Requeue() {
   // The buffers come back now, their notifications handled here, so that none of them is
   // taken for one of the buffers queued below.
   FRequeueing = true;
-  FPlatform.reset(WaveHandle);
+  FPlatform.retract(WaveHandle);
   FPlatform.deliverPending();
   FRequeueing = false;
   if (!WaveDeviceOpen || !ContinueProcessing) return false;

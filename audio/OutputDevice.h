@@ -139,6 +139,10 @@ class OutputDevice {
   virtual DeviceError resume(DeviceHandle handle) = 0;
   // Stops at once and gives every queued buffer back.
   virtual DeviceError reset(DeviceHandle handle) = 0;
+  // Gives every queued buffer back as a reset does, while the device plays on what it has
+  // taken already and its position runs on: the next buffer submitted follows that without a
+  // gap. A device that cannot resets.
+  virtual DeviceError retract(DeviceHandle handle) { return reset(handle); }
   // Refused for a buffer still queued.
   virtual DeviceError unprepare(DeviceHandle handle, AudioBuffer* buffer) = 0;
   virtual DeviceError close(DeviceHandle handle) = 0;

@@ -54,6 +54,8 @@ class PortAudioWaveOut : public QueuedWaveOut {
   DeviceError accept(Stream& stream, AudioBuffer* buffer) override;
   void setHalted(Stream& stream, bool halted) override;
   void returnAll(Stream& stream) override;
+  // The queue only: the stream plays on what PortAudio holds, and the next buffer follows it.
+  void takeBackQueued(Stream& stream) override;
   bool closeStream(Stream& stream) override;
   void cutDrain(Stream& stream) override;
   uint64_t framesPlayed(const Stream& stream) const override;
