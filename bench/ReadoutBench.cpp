@@ -83,8 +83,8 @@ void BM_ToneAlone(benchmark::State& state) {
 void BM_ToneWithReadout(benchmark::State& state) {
   fillBuffers(state, true);
 }
-BENCHMARK(BM_ToneAlone)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ToneWithReadout)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ToneAlone)->Repetitions(9);
+BENCHMARK(BM_ToneWithReadout)->Repetitions(9);
 
 }  // namespace
 

@@ -16,12 +16,14 @@
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "DeviceList.h"
 #include "MessagePresenter.h"
 #include "PortAudioWaveOut.h"
 #include "ProgramWindows.h"
+#include "QtEventLoop.h"
 #include "TfrmFrequencySlider.h"
 #include "ToneOutputAdapter.h"
 
@@ -36,6 +38,16 @@ class CountingPresenter : public MessagePresenter {
   void showMessage(const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
   void showError(const QString& text) override { showMessage(text); }
 };
+
+// Brings `window` to the front, as a click on it would; a display that will not is no place to
+// measure in.
+void activate(QWidget* window) {
+  window->activateWindow();
+  if (QTest::qWaitForWindowActive(window)) return;
+  std::printf("retune: NOT MET, the window %s never became active\n",
+              qPrintable(window->objectName()));
+  std::exit(1);
+}
 
 void confirm(QLineEdit* field, const char* text) {
   field->setFocus(Qt::MouseFocusReason);
@@ -65,6 +77,7 @@ long changeAt(const std::vector<int16_t>& samples, size_t from, double half, int
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  const QtEventLoop loop;  // where the device's notifications arrive
   const int steps = argc > 1 ? std::max(2, std::atoi(argv[1])) : 6;
   QTemporaryDir folder;
   const QString raw = folder.filePath("capture.raw");
@@ -95,15 +108,14 @@ int main(int argc, char** argv) {
   window->setItemIndex(Control::BufferSizeEdit, 0);
   window->setText(Control::fEdit, "1000");
   window->show();
-  QTest::qWaitForWindowActive(window.get());
+  activate(window.get());
   QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
   TfrmFrequencySlider& slider = *window->frmFrequencySlider();
-  QTest::qWaitForWindowActive(&slider);
+  activate(&slider);
   slider.findChild<QCheckBox*>("RetuneCheck")->setChecked(true);
   confirm(slider.maxFreqEdit(), "2000");
   confirm(slider.minFreqEdit(), "500");
-  window->activateWindow();
-  QTest::qWaitForWindowActive(window.get());
+  activate(window.get());
   QTest::keyClick(window.get(), Qt::Key_F5);
   QTest::qWait(1000);
   const double latency = device.outputLatency(output.component().WaveHandle);
@@ -113,16 +125,14 @@ int main(int argc, char** argv) {
     bool down;
   };
   std::vector<Step> marks;
-  slider.activateWindow();
-  QTest::qWaitForWindowActive(&slider);
+  activate(&slider);
   for (int i = 0; i < steps; ++i) {
     const bool down = i % 2 == 0;
     marks.push_back({QFileInfo(raw).size() / 2, down});
     QTest::keyClick(slider.freqSlider(), down ? Qt::Key_Home : Qt::Key_End);
     QTest::qWait(700);
   }
-  window->activateWindow();
-  QTest::qWaitForWindowActive(window.get());
+  activate(window.get());
   QTest::keyClick(window.get(), Qt::Key_F5);
   QTest::qWait(300);
   recorder.terminate();

@@ -12,4 +12,8 @@ bench="$build/bench/quor_retune_latency_bench"
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/services.sh"
 services_start
 pactl info >/dev/null 2>&1 || { echo "  skipped: no sound server (pulseaudio) could be started"; exit 0; }
+command -v Xvfb >/dev/null 2>&1 || { echo "  skipped: Xvfb is missing"; exit 0; }
+# shellcheck source=../scripts/private_display.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/private_display.sh"
+private_session_start || exit 1
 "$bench" "${2:-6}"
