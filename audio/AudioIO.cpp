@@ -265,7 +265,7 @@ int64_t TAudioOut::PlayedFrames() const {
 int64_t TAudioOut::HeardFrames() const {
   const int64_t played = PlayedFrames();
   if (played < 0) return -1;
-  const double latency = FPlatform.outputLatency(WaveHandle) * FrameRate();
+  const double latency = FPlatform.secondsUntilSounded(WaveHandle) * FrameRate();
   return std::max<int64_t>(0, played - static_cast<int64_t>(std::llround(latency)));
 }
 

@@ -153,9 +153,9 @@ class OutputDevice {
   // 12.4 hours at 96000 frames per second.
   virtual DeviceError position(DeviceHandle handle, uint64_t& frames) = 0;
   virtual std::string errorText(DeviceError code) const = 0;
-  // Seconds from a frame's leaving the buffers (the position above) to its sound, for the open
-  // device `handle`; 0 when the device cannot tell or has none.
-  virtual double outputLatency(DeviceHandle) const { return 0.0; }
+  // Seconds until the last frame taken from the buffers (the position above) is heard, for the
+  // open device `handle`; 0 when the device cannot tell or has no delay.
+  virtual double secondsUntilSounded(DeviceHandle) const { return 0.0; }
 
   virtual uint32_t deviceCount() const = 0;
   // Product name of output device `id` (0 … deviceCount() − 1), at most 31 characters.

@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
   activate(window.get());
   QTest::keyClick(window.get(), Qt::Key_F5);
   QTest::qWait(1000);
-  const double latency = device.outputLatency(output.component().WaveHandle);
+  const double latency = device.secondsUntilSounded(output.component().WaveHandle);
 
   struct Step {
     qint64 mark;
