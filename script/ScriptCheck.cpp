@@ -470,7 +470,8 @@ std::string Checker::refusal(const FieldUse& use) const {
 }
 
 void Checker::addToPass(std::span<const FieldUse> uses) {
-  if (passEnded_ || uses.empty()) return;
+  // A fade line plays nothing and takes no time.
+  if (passEnded_ || uses.empty() || uses.front().quantity == Quantity::Fade) return;
   ScriptPass& pass = result_.pass;
   pass.sounds = true;
   if (uses.front().quantity == Quantity::Seconds) {
