@@ -271,6 +271,10 @@ void PortAudioWaveOut::returnAll(Stream& stream) {
   keeper_->stop(sharedStream(s.handle));
 }
 
+void PortAudioWaveOut::takeBackQueued(Stream& stream) {
+  takeBack(paStream(stream));
+}
+
 bool PortAudioWaveOut::closeStream(Stream& stream) {
   auto& s = paStream(stream);
   {

@@ -41,6 +41,7 @@ class QueuedWaveOut : public OutputDevice {
   DeviceError pause(DeviceHandle handle) override;
   DeviceError resume(DeviceHandle handle) override;
   DeviceError reset(DeviceHandle handle) override;
+  DeviceError retract(DeviceHandle handle) override;
   DeviceError unprepare(DeviceHandle handle, AudioBuffer* buffer) override;
   DeviceError close(DeviceHandle handle) override;
   void cutClose(DeviceHandle handle) override;
@@ -70,6 +71,9 @@ class QueuedWaveOut : public OutputDevice {
   virtual void setHalted(Stream& stream, bool halted) = 0;
   // Stops at once; every queued buffer comes back through bufferDone, in queue order.
   virtual void returnAll(Stream& stream) = 0;
+  // Every queued buffer back through bufferDone, the device playing on what it has taken and
+  // its position kept; returnAll where a device cannot.
+  virtual void takeBackQueued(Stream& stream) { returnAll(stream); }
   // Releases the device; every buffer has come back. True when it is closed now; false when it
   // plays out what it still holds first and reports the end through closed().
   virtual bool closeStream(Stream& stream) = 0;

@@ -57,7 +57,7 @@ void playAFewBuffers(const tools::QuorgenRequest& request) {
     device.advance(frames);
     device.deliverPending();
   }
-  requireSamplesInRange(device.played(), bits, request.offset);
+  requireSamplesInRange(device.played(), bits, request.offset, request.fade.value_or(0) > 0);
   requireFillStaysInside(engine, component.BufferSize());
   requireFiniteValues(engine.values);
   engine.toneSwitch.stopsignal();

@@ -384,6 +384,26 @@ TEST_F(QuorgenRender, FrequencyAndLevelFollowTheTypedTexts) {
   EXPECT_NEAR(quor::testing::sineLevelDbfs(*recording, 0, n), -20.0, 0.05);
 }
 
+// A note name plays its frequency; --fade starts from silence and ends in it, the period
+// unchanged, and a file without it starts at the documented first sample.
+TEST_F(QuorgenRender, ANoteNamePlaysItsFrequencyAndAFadeStartsAndEndsInSilence) {
+  ASSERT_EQ(render({"--freq", "C#5", "--bandwidth", "22050", "--fade", "20"}).exitCode, 0);
+  const auto recording = quor::testing::readRecording(path);
+  ASSERT_TRUE(recording);
+  const size_t n = recording->samples.size();
+  ASSERT_EQ(n, 3u * 44100);
+  EXPECT_NEAR(quor::testing::zeroCrossingFrequency(*recording, 0, n), 554.37, 0.5);
+  const Wav wav = read();
+  // 882 frames of fade at each end: the first and the last samples lie near silence.
+  EXPECT_LE(std::abs(wav.samples[0]), 1);
+  EXPECT_LE(std::abs(wav.samples[n - 1]), 1);
+  int largest = 0;
+  for (size_t i = 0; i < 100; ++i) largest = std::max(largest, std::abs(int{wav.samples[i]}));
+  EXPECT_LT(largest, 32767 / 10);  // the first 100 samples stay below a tenth of full scale
+  EXPECT_EQ(render({"--fade", "0"}).exitCode, 0);
+  EXPECT_EQ(read().samples[0], 9211);
+}
+
 // The duty cycle field reads only a point: a comma given to quorgen reaches it as one.
 TEST_F(QuorgenRender, ADutyCycleWithADecimalCommaPlaysAsWithAPoint) {
   const auto pulsed = [&](const char* duty) {

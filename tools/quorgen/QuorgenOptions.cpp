@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Channels.h"
+#include "Fade.h"
 #include "FileType.h"
 #include "QuorgenChecks.h"
 #include "WindowLayout.h"
@@ -39,6 +40,7 @@ enum Option : int {
   Float,
   Dither,
   Seed,
+  Fade,
   Buffers,
   BufferSize,
   Channels,
@@ -105,6 +107,10 @@ constexpr OptionEntry kOptions[] = {
     {Seed, "seed", nullptr, "N",
      "The noise's seed, 0 to 18446744073709551615 (default 1): "
      "the same seed and settings give the same samples, on every machine."},
+    {Fade, "fade", nullptr, "MS",
+     "Soft start and stop: a raised-cosine fade of MS milliseconds, 1 to 1000, in at the start "
+     "and out where the tone ends (Soft start and stop in the Tools menu); 0, as without it, "
+     "no fade."},
     {Buffers, "buffers", nullptr, "N", "2, 3 or 4 buffers in the ring (the Signal Buffers list)."},
     {BufferSize, "buffer-size", nullptr, "BYTES",
      "Bytes per buffer: 4096, 8192, 16384, 32768 or 64536 (the Buffer Size list)."},
@@ -483,6 +489,15 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
     return true;
   };
   if (!seconds(Loop, r.loopSeconds) || !seconds(Length, r.lengthSeconds)) return result;
+  if (given.isSet(Fade)) {
+    const std::optional<int> length = numberIn<int>(given.value(Fade));
+    if (!length || *length < 0 || *length > kLongestFadeMs) {
+      result.error =
+          "--fade needs 0 (none) or 1 to 1000 milliseconds, not '" + given.value(Fade) + "'";
+      return result;
+    }
+    r.fade = length;
+  }
   if (given.isSet(Device)) {
     const std::optional<int> item = numberIn<int>(given.value(Device));
     if (!item || *item < 0) {
@@ -494,7 +509,7 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
   const bool toneOptionsBesideBandwidth =
       r.freq || r.init || r.final || r.period || r.level || r.pulses || r.duty || r.sweep ||
       r.offset || r.logarithmic || r.waveform || r.loopSeconds || r.bits || r.dither || r.seed ||
-      r.channels || r.beat || r.buffers || r.bufferSize;
+      r.fade || r.channels || r.beat || r.buffers || r.bufferSize;
   const bool toneOptions = toneOptionsBesideBandwidth || r.bandwidth;
   if (given.isSet(Output)) r.output = given.value(Output);
   if (r.command == QuorgenCommand::Render && r.output.empty()) {

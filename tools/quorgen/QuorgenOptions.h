@@ -27,6 +27,7 @@ struct QuorgenRequest {
   std::optional<int> bits;                  // cboSoundQuality item index
   bool dither = false;                      // Dither in the Tools menu
   std::optional<uint64_t> seed;             // the noise's seed
+  std::optional<int> fade;                  // Soft start and stop in the Tools menu, ms (0: off)
   std::optional<int> buffers;               // Buffers item index
   std::optional<int> bufferSize;            // BufferSizeEdit item index
   std::optional<int> device;                // WaveDevice item index
