@@ -183,8 +183,8 @@ constexpr const char* kNotes[] = {
     "Exit status: 0 done (a script ended by \"end\" or by --length), 1 the sound device or the "
     "file failed (a sound server that takes no sound for 5 seconds counts as failed: \"the "
     "sound server does not respond\"), or a script ended by an error or an invalid line (a "
-    "rendered file keeps what was played up to that line), or check found errors; 2 bad command "
-    "line; 130 stopped with Ctrl+C, at once also while the sound server does not respond "
+    "rendered file keeps what was played up to that line), or check found errors, or the "
+    "samples' SHA-256 is not the one --expect gave; 2 bad command line; 130 stopped with Ctrl+C, at once also while the sound server does not respond "
     "(render then writes no file).",
 };
 
