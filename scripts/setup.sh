@@ -36,6 +36,8 @@ test_packages=(
 )
 bench_packages=(
   libbenchmark-dev
+  # what the report's sums are held against
+  openssl
   # the FFT of the THD+N measurement
   libfftw3-dev
 )

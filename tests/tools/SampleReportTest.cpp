@@ -292,6 +292,7 @@ TEST(SampleReportOptions, ASumIsSixtyFourHexadecimalDigitsAndIsForPlayAndRender)
        {std::vector<std::string>{"quorgen", "render", "--expect", sum.substr(1)},
         {"quorgen", "render", "--expect", sum.substr(1) + "g"},
         {"quorgen", "render", "--report", ""},
+        {"quorgen", "play", "--report", "-"},
         {"quorgen", "render", "--report", "r.json"},  // still needs -o without --expect
         {"quorgen", "check", "a.qvs", "--report", "r.json"},
         {"quorgen", "devices", "--expect", sum}}) {

@@ -516,8 +516,8 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
   }
   if (given.isSet(Report)) {
     r.reportFile = given.value(Report);
-    if (r.reportFile.empty()) {
-      result.error = "--report needs a FILE";
+    if (r.reportFile.empty() || r.reportFile == "-") {
+      result.error = "--report needs the name of a FILE: standard output is the sound's (-o -)";
       return result;
     }
   }
