@@ -18,7 +18,6 @@ namespace {
 
 class PlayReport : public NeedsSoundServer {
  protected:
-
   QuorgenResult run(const QStringList& arguments) {
     return runQuorgen(arguments, QProcessEnvironment::systemEnvironment(), 20000);
   }
@@ -51,8 +50,8 @@ class PlayReport : public NeedsSoundServer {
 TEST_F(PlayReport, APlayedLoopHasTheSumOfTheSameLoopRendered) {
   QuorgenResult result = run({"play", "--loop", "0.5", "--report", path("play.json")});
   ASSERT_EQ(result.exitCode, 0) << result.standardError;
-  result = run({"render", "--loop", "0.5", "-o", path("render.wav"), "--report",
-                path("render.json")});
+  result =
+      run({"render", "--loop", "0.5", "-o", path("render.wav"), "--report", path("render.json")});
   ASSERT_EQ(result.exitCode, 0) << result.standardError;
   const QJsonObject played = report("play.json");
   EXPECT_EQ(played["command"].toString(), "play");
@@ -70,8 +69,7 @@ TEST_F(PlayReport, ATonePlayedIsItsWholeBuffersAndExpectHoldsThem) {
   ASSERT_EQ(handedOver.size(), 22050 * 2);
   const QByteArray last = handedOver.right(2);
   while (handedOver.size() < 4 * 8192 * 2) handedOver += last;
-  const QString sum =
-      QCryptographicHash::hash(handedOver, QCryptographicHash::Sha256).toHex();
+  const QString sum = QCryptographicHash::hash(handedOver, QCryptographicHash::Sha256).toHex();
 
   result = run({"play", "--period", "1", "--report", path("play.json"), "--expect", sum});
   EXPECT_EQ(result.exitCode, 0) << result.standardError;

@@ -112,18 +112,31 @@ TEST_F(SampleReport, EachLineThatSoundsOrWaitsHasItsSegmentOfTheFile) {
     json fields;
   };
   const std::vector<Expected> expected = {
-      {2, "tone", 22050,
+      {2,
+       "tone",
+       22050,
        {{"freq", "440"}, {"period", "1"}, {"pulses", "0"}, {"duty", "50"}, {"level", "80"}}},
       {3, "delay", 22050, {{"seconds", "1"}}},
-      {4, "sweep", 44100,
-       {{"init", "1000"}, {"final", "5"}, {"period", "2"}, {"pulses", "0"}, {"duty", "50"},
-        {"level", "90"}, {"log", "1"}}},
+      {4,
+       "sweep",
+       44100,
+       {{"init", "1000"},
+        {"final", "5"},
+        {"period", "2"},
+        {"pulses", "0"},
+        {"duty", "50"},
+        {"level", "90"},
+        {"log", "1"}}},
       // Fields 3 to 6 carry over from the sweep line: its final frequency is this period.
-      {5, "tone", 22050 * 5,
+      {5,
+       "tone",
+       22050 * 5,
        {{"freq", "880"}, {"period", "5"}, {"pulses", "2"}, {"duty", "0"}, {"level", "50"}}},
       {6, "pause", 0, json::object()},
       // "channels" neither sounds nor waits; the level carries over from field 6 of line 5.
-      {8, "tone", 22050,
+      {8,
+       "tone",
+       22050,
        {{"freq", "660"}, {"period", "1"}, {"pulses", "10"}, {"duty", "30"}, {"level", "50"}}},
   };
   const json& segments = r["segments"];
@@ -210,10 +223,10 @@ TEST_F(SampleReport, AToneIsOneSegmentWithEveryOptionInEffect) {
 
 // The sum is of the samples, not of the container: a FLAC file of a tone has the WAV file's.
 TEST_F(SampleReport, TheSumOfAFlacFileIsThatOfTheSameSamplesInAWavFile) {
-  ASSERT_EQ(render({"-o", output, "--report", reportPath, "--sweep", "--init", "50", "--final",
-                    "5000"})
-                .exitCode,
-            0);
+  ASSERT_EQ(
+      render({"-o", output, "--report", reportPath, "--sweep", "--init", "50", "--final", "5000"})
+          .exitCode,
+      0);
   const std::string wavSum = report()["sha256"];
   const Outcome o = render({"-o", directory.filePath("sweep.flac"), "--sweep", "--init", "50",
                             "--final", "5000", "--expect", QString::fromStdString(wavSum)});

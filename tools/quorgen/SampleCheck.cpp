@@ -19,16 +19,17 @@ int SampleCheck::start(std::string& error) {
   // A name the user did not give never takes the place of a file.
   std::error_code missing;
   if (render && !request_.outputNamed && std::filesystem::exists(request_.output, missing)) {
-    error = request_.output + " exists: --expect without -o writes only a new file; name it "
-                              "with -o " + request_.output + " to replace it";
+    error = request_.output +
+            " exists: --expect without -o writes only a new file; name it "
+            "with -o " +
+            request_.output + " to replace it";
     return QuorgenRun::kUsage;
   }
   report_.emplace(!request_.reportFile.empty());
   return 0;
 }
 
-bool SampleCheck::settle(const std::function<bool(std::string& error)>& keep,
-                         std::string& error) {
+bool SampleCheck::settle(const std::function<bool(std::string& error)>& keep, std::string& error) {
   if (!report_) return !keep || keep(error);
   report_->finish();
   const bool matches = !request_.expect || *request_.expect == report_->sha256();
@@ -44,8 +45,8 @@ bool SampleCheck::settle(const std::function<bool(std::string& error)>& keep,
     }
   }
   if (matches) return true;
-  error = "the sample data differ from --expect: their SHA-256 is " + report_->sha256() +
-          ", not " + *request_.expect;
+  error = "the sample data differ from --expect: their SHA-256 is " + report_->sha256() + ", not " +
+          *request_.expect;
   if (kept) error += " (" + request_.output + " is kept to be looked at)";
   if (keep && !kept) error += " (no file is kept)";
   return false;

@@ -36,7 +36,12 @@ const std::vector<SegmentCommand>& segmentCommands() {
   static const std::vector<SegmentCommand> commands = {
       {"tone", {{2, "freq"}, {3, "period"}, {4, "pulses"}, {5, "duty"}, {6, "level"}}},
       {"sweep",
-       {{2, "init"}, {3, "final"}, {4, "period"}, {5, "pulses"}, {6, "duty"}, {7, "level"},
+       {{2, "init"},
+        {3, "final"},
+        {4, "period"},
+        {5, "pulses"},
+        {6, "duty"},
+        {7, "level"},
         {8, "log"}}},
       {"delay", {{2, "seconds"}}},
       {"pause", {}},
@@ -92,7 +97,7 @@ SampleReport::SampleReport(bool segments) : withSegments_(segments) {
 void SampleReport::takeOptions(const QuorgenRequest& request, const ToneControls& controls) {
   report_["command"] = request.command == QuorgenCommand::Render ? "render" : "play";
   const int resolution = controls.itemIndex(Control::cboSoundQuality);
-  const std::vector<std::string>& waveforms = {"sine", "square", "triangular"};
+  static const std::vector<std::string> waveforms = {"sine", "square", "triangular"};
   const int waveform = controls.itemIndex(Control::WaveForm);
   nlohmann::ordered_json options = {
       {"freq", controls.text(Control::fEdit)},
@@ -103,20 +108,24 @@ void SampleReport::takeOptions(const QuorgenRequest& request, const ToneControls
       {"period", controls.text(Control::Duration)},
       {"level", controls.text(Control::Amplitude)},
       {"waveform", waveform >= 0 && waveform < 3 ? nlohmann::ordered_json(waveforms[waveform])
-                                                   : nlohmann::ordered_json(nullptr)},
+                                                 : nlohmann::ordered_json(nullptr)},
       {"pulses", controls.text(Control::Pulses)},
       {"duty", controls.text(Control::DutyCycle)},
       {"offset", controls.checked(Control::chkPositiveOffset)},
       {"loop", orNull(request.loopSeconds)},
       {"bandwidth", itemNumber(controls, Control::FSList)},
-      {"bits", resolution == 3 ? 32 : resolution == 2 ? 24 : resolution == 1 ? 16 : 8},
+      {"bits", resolution == 3   ? 32
+               : resolution == 2 ? 24
+               : resolution == 1 ? 16
+                                 : 8},
       {"float", resolution == 3},
       {"dither", controls.menuChecked(MenuOption::Dither)},
       {"buffers", itemNumber(controls, Control::Buffers)},
       {"buffer-size", itemNumber(controls, Control::BufferSizeEdit)},
       {"channels", channelWord(channelModeOfIndex(controls.itemIndex(Control::Channels)))},
       {"beat", controls.text(Control::Beat)},
-      {"script", request.script.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(request.script)},
+      {"script", request.script.empty() ? nlohmann::ordered_json(nullptr)
+                                        : nlohmann::ordered_json(request.script)},
       {"length", orNull(request.lengthSeconds)},
       {"report", request.reportFile.empty() ? nlohmann::ordered_json(nullptr)
                                             : nlohmann::ordered_json(request.reportFile)},
@@ -134,8 +143,7 @@ void SampleReport::takeTone(const ToneControls& controls) {
   const bool sweep = controls.activePage() == SignalPage::Sweep;
   nlohmann::ordered_json fields;
   if (sweep) {
-    fields = {{"init", controls.text(Control::fInit)},
-              {"final", controls.text(Control::fFinal)}};
+    fields = {{"init", controls.text(Control::fInit)}, {"final", controls.text(Control::fFinal)}};
   } else {
     fields = {{"freq", controls.text(Control::fEdit)}};
   }
@@ -144,6 +152,7 @@ void SampleReport::takeTone(const ToneControls& controls) {
   fields["duty"] = controls.text(Control::DutyCycle);
   fields["level"] = controls.text(Control::Amplitude);
   if (sweep) fields["log"] = controls.checked(Control::Logarithmic) ? "1" : "0";
+  oneTone_ = true;
   startSegment({{"command", sweep ? "sweep" : "tone"}, {"fields", std::move(fields)}});
 }
 
@@ -169,12 +178,8 @@ void SampleReport::endSegment() {
   if (!segment_) return;
   nlohmann::ordered_json& entry = *segment_;
   entry["samples"] = segmentFrames_;
-  // A run without a script has the one segment, whose sum is the whole's.
-  if (withSegments_ && !entry.contains("line")) {
-    entry["sha256"] = nullptr;  // filled in by finish
-  } else if (withSegments_) {
-    entry["sha256"] = segmentSum_.finish();
-  }
+  // The one segment of a tone is the whole, whose sum finish adds.
+  if (withSegments_ && !oneTone_) entry["sha256"] = segmentSum_.finish();
   report_["segments"].push_back(std::move(entry));
   segment_.reset();
 }
@@ -182,8 +187,8 @@ void SampleReport::endSegment() {
 void SampleReport::finish() {
   endSegment();
   sum_ = whole_.finish();
-  for (nlohmann::ordered_json& entry : report_["segments"])
-    if (entry.contains("sha256") && entry["sha256"].is_null()) entry["sha256"] = sum_;
+  if (withSegments_ && oneTone_)
+    for (nlohmann::ordered_json& entry : report_["segments"]) entry["sha256"] = sum_;
   report_["samples"] = frames_;
   report_["sha256"] = sum_;
 }
@@ -204,7 +209,7 @@ void SampleReport::samples(const uint8_t* bytes, size_t count) {
     frames_ += count / frameBytes_;
     if (segment_) segmentFrames_ += count / frameBytes_;
   }
-  if (withSegments_ && segment_ && segment_->contains("line")) segmentSum_.update(bytes, count);
+  if (withSegments_ && segment_ && !oneTone_) segmentSum_.update(bytes, count);
 }
 
 nlohmann::ordered_json SampleReport::json() const {

@@ -50,7 +50,9 @@ class SampleReport : public audio::SampleTap {
   // Figures of an option's own beside the report's, under "extras", by the option's name.
   nlohmann::ordered_json& extras() { return report_["extras"]; }
   // Beside the sum: what --expect asked for.
-  void setExpected(const std::string& sum) { report_["expect"] = {{"sha256", sum}, {"matches", sum == sum_}}; }
+  void setExpected(const std::string& sum) {
+    report_["expect"] = {{"sha256", sum}, {"matches", sum == sum_}};
+  }
 
   nlohmann::ordered_json json() const;
   // Writes the report as every file here is written: into a new file beside the target that
@@ -62,6 +64,7 @@ class SampleReport : public audio::SampleTap {
   void endSegment();
 
   bool withSegments_;
+  bool oneTone_ = false;  // a run without a script: its one segment is the whole
   nlohmann::ordered_json report_ = nlohmann::ordered_json::object();
   std::optional<audio::PcmFormat> format_;
   std::string fileType_;

@@ -31,14 +31,13 @@ struct Loaded {
 Loaded load() {
   Loaded loaded;
   CryptoLibrary l{};
-  loaded.error = audio::loadLibrary(
-      kLibraryName, "libcrypto",
-      {audio::libraryFunction("EVP_MD_CTX_new", l.newContext),
-       audio::libraryFunction("EVP_MD_CTX_free", l.freeContext),
-       audio::libraryFunction("EVP_sha256", l.sha256),
-       audio::libraryFunction("EVP_DigestInit_ex", l.init),
-       audio::libraryFunction("EVP_DigestUpdate", l.update),
-       audio::libraryFunction("EVP_DigestFinal_ex", l.final)});
+  loaded.error = audio::loadLibrary(kLibraryName, "libcrypto",
+                                    {audio::libraryFunction("EVP_MD_CTX_new", l.newContext),
+                                     audio::libraryFunction("EVP_MD_CTX_free", l.freeContext),
+                                     audio::libraryFunction("EVP_sha256", l.sha256),
+                                     audio::libraryFunction("EVP_DigestInit_ex", l.init),
+                                     audio::libraryFunction("EVP_DigestUpdate", l.update),
+                                     audio::libraryFunction("EVP_DigestFinal_ex", l.final)});
   if (loaded.error.empty()) loaded.library = l;
   return loaded;
 }
