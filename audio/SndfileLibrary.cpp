@@ -25,8 +25,8 @@ Loaded load() {
       {libraryFunction("sf_open_fd", l.openFd), libraryFunction("sf_command", l.command),
        libraryFunction("sf_seek", l.seek), libraryFunction("sf_format_check", l.formatCheck),
        libraryFunction("sf_write_raw", l.writeRaw), libraryFunction("sf_write_int", l.writeInt),
-       libraryFunction("sf_write_float", l.writeFloat),
-       libraryFunction("sf_strerror", l.errorText), libraryFunction("sf_close", l.close)});
+       libraryFunction("sf_write_float", l.writeFloat), libraryFunction("sf_strerror", l.errorText),
+       libraryFunction("sf_close", l.close)});
   if (loaded.error.empty()) loaded.library = l;
   return loaded;
 }

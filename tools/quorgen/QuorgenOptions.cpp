@@ -184,7 +184,8 @@ constexpr const char* kNotes[] = {
     "file failed (a sound server that takes no sound for 5 seconds counts as failed: \"the "
     "sound server does not respond\"), or a script ended by an error or an invalid line (a "
     "rendered file keeps what was played up to that line), or check found errors, or the "
-    "samples' SHA-256 is not the one --expect gave; 2 bad command line; 130 stopped with Ctrl+C, at once also while the sound server does not respond "
+    "samples' SHA-256 is not the one --expect gave; 2 bad command line; 130 stopped with "
+    "Ctrl+C, at once also while the sound server does not respond "
     "(render then writes no file).",
 };
 
@@ -508,8 +509,8 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
     std::transform(sum.begin(), sum.end(), sum.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (sum.size() != 64 || sum.find_first_not_of("0123456789abcdef") != std::string::npos) {
-      result.error = "--expect needs a SHA-256 of 64 hexadecimal digits, not '" +
-                     given.value(Expect) + "'";
+      result.error =
+          "--expect needs a SHA-256 of 64 hexadecimal digits, not '" + given.value(Expect) + "'";
       return result;
     }
     r.expect = sum;

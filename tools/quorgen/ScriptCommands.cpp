@@ -132,7 +132,8 @@ int renderScriptCommand(const QuorgenRequest& request, std::ostream& err, bool p
     return QuorgenRun::kUsage;
   }
   watchSamples(request, samples, run, host, file);
-  if (samples.report()) samples.report()->setFileType(std::string(audio::fileTypeWord(*file.type())));
+  if (samples.report())
+    samples.report()->setFileType(std::string(audio::fileTypeWord(*file.type())));
   const int32_t rate = run.sampleRate();
   uint64_t limit = 0;
   if (request.lengthSeconds) {
