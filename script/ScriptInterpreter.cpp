@@ -76,6 +76,7 @@ void ScriptInterpreter::runLines(ScriptFile& file) {
     const std::string line = file.readLine();
     ++lineCounter;
     fields.take(trimScriptLine(line));
+    host_.lineTaken(lineCounter, fields);
     host_.setStatus("Line " + std::to_string(lineCounter) + ": " + fields[1]);
     carryOut(fields, file, lineCounter);
     host_.waitWhileBusy([this] { return engine_.values.ToneBusy; });

@@ -18,15 +18,8 @@ namespace {
 
 // quorgen plays through PortAudio into the private null sink while parec records its monitor;
 // the recording is what a listener would have heard.
-class RealSound : public ::testing::Test {
+class RealSound : public NeedsSoundServer {
  protected:
-  void SetUp() override {
-    const std::string missing = soundServerMissingReason();
-    if (missing.empty()) return;
-    // CI always has the server; there a missing one is a fault, not a reason to skip.
-    if (qEnvironmentVariableIsSet("CI")) FAIL() << missing;
-    GTEST_SKIP() << missing;
-  }
 
   // Plays `arguments` and answers the recording.
   Recording playAndRecord(const QStringList& arguments, QuorgenResult& result) {

@@ -125,6 +125,20 @@ run_example() {
       expect_wav played.wav 22050 21 3 ;;
     "quorgen render --bandwidth 22050 --length 600 loop.qvs -o loop.wav")
       expect_wav loop.wav 44100 600 0 ;;
+    "quorgen render warm-up.qvs -o warm-up.wav --report warm-up.json" | \
+    "quorgen play sequence.qvs --report played.json")
+      # The report's sum is sha256sum of the WAV file's data: the samples after its header.
+      report=warm-up.json
+      [ "$command" = "quorgen play sequence.qvs --report played.json" ] && report=played.json
+      wav=${report%.json}.wav
+      sum=$(sed -n 's/^  "sha256": "\([0-9a-f]*\)",$/\1/p' "$report")
+      data=$(sox "$wav" -t raw - | sha256sum | cut -d' ' -f1)
+      [ -n "$sum" ] && [ "$sum" = "$data" ] || fail "$report sums $sum, the data of $wav $data"
+      grep -q '"command": "sweep"' "$report" || fail "$report has no segment of a sweep line" ;;
+    "quorgen render warm-up.qvs -o checked.wav --expect "* | "quorgen render sequence.qvs --expect "*)
+      # The README's script is still the one whose sum the examples give.
+      [ -f checked.wav ] || [ -f sequence.wav ] || fail "'$command' kept no file"
+      rm -f checked.wav sequence.wav ;;
     "quorgen devices")
       grep -q '^ *0\b' <<<"$out" || fail "'$command' lists no item 0: $out" ;;
     *)

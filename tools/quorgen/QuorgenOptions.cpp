@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
+#include <filesystem>
 #include <string_view>
 #include <vector>
 
@@ -49,6 +51,8 @@ enum Option : int {
   Output,
   Type,
   Length,
+  Report,
+  Expect,
   Help,
   Version,
   OptionsEnd
@@ -134,6 +138,16 @@ constexpr OptionEntry kOptions[] = {
     {Length, "length", nullptr, "SECONDS",
      "render of a script only: stop after SECONDS of output (rounded to a whole sample); "
      "needed for a script that repeats."},
+    {Report, "report", nullptr, "FILE",
+     "play and render: write a JSON report of every sample into FILE, a regular file: the "
+     "program and version, every option in effect, the format, and for each script line that "
+     "sounds or waits (one segment for a tone) its fields as taken, first sample, number of "
+     "samples and their SHA-256, and the SHA-256 of all sample data (see the manual page)."},
+    {Expect, "expect", nullptr, "SHA256",
+     "play and render: exit with status 1 when the SHA-256 of the sample data is not SHA256 "
+     "(as --report gives it); the file rendered is then kept only when -o named it. Without "
+     "-o, render writes NAME.wav beside the script NAME.qvs, or quorgen.wav for a tone, and "
+     "never over a file of that name."},
     {Help, "help", "h", nullptr, "Show this help."},
     {Version, "version", nullptr, nullptr, "Show the version."},
 };
@@ -182,8 +196,9 @@ constexpr const char* kNotes[] = {
     "Exit status: 0 done (a script ended by \"end\" or by --length), 1 the sound device or the "
     "file failed (a sound server that takes no sound for 5 seconds counts as failed: \"the "
     "sound server does not respond\"), or a script ended by an error or an invalid line (a "
-    "rendered file keeps what was played up to that line), or check found errors; 2 bad command "
-    "line; 130 stopped with Ctrl+C, at once also while the sound server does not respond "
+    "rendered file keeps what was played up to that line), or check found errors, or the "
+    "samples' SHA-256 is not the one --expect gave; 2 bad command line; 130 stopped with "
+    "Ctrl+C, at once also while the sound server does not respond "
     "(render then writes no file).",
 };
 
@@ -348,6 +363,15 @@ GivenArguments scan(const std::vector<std::string>& arguments) {
 
 }  // namespace
 
+std::string defaultRenderOutput(const std::string& script) {
+  if (script.empty()) return "quorgen.wav";
+  std::filesystem::path output(script);
+  output.replace_extension(".wav");
+  // A script whose own name ends in .wav is not written over.
+  if (output == std::filesystem::path(script)) output += ".wav";
+  return output.string();
+}
+
 std::string quorgenHelp() {
   std::string help = "Usage: quorgen [options] command [SCRIPT]\n" + filled(kAbout, 0);
   help += "\nCommands:\n";
@@ -511,7 +535,35 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
       r.offset || r.logarithmic || r.waveform || r.loopSeconds || r.bits || r.dither || r.seed ||
       r.fade || r.channels || r.beat || r.buffers || r.bufferSize;
   const bool toneOptions = toneOptionsBesideBandwidth || r.bandwidth;
-  if (given.isSet(Output)) r.output = given.value(Output);
+  if (given.isSet(Expect)) {
+    std::string sum = given.value(Expect);
+    std::transform(sum.begin(), sum.end(), sum.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (sum.size() != 64 || sum.find_first_not_of("0123456789abcdef") != std::string::npos) {
+      result.error =
+          "--expect needs a SHA-256 of 64 hexadecimal digits, not '" + given.value(Expect) + "'";
+      return result;
+    }
+    r.expect = sum;
+  }
+  if (given.isSet(Report)) {
+    r.reportFile = given.value(Report);
+    if (r.reportFile.empty() || r.reportFile == "-") {
+      result.error = "--report needs the name of a FILE: standard output is the sound's (-o -)";
+      return result;
+    }
+  }
+  if ((r.expect || given.isSet(Report)) && r.command != QuorgenCommand::Play &&
+      r.command != QuorgenCommand::Render) {
+    result.error = std::string(r.expect ? "--expect" : "--report") + " is for play and render";
+    return result;
+  }
+  if (given.isSet(Output)) {
+    r.output = given.value(Output);
+    r.outputNamed = true;
+  } else if (r.command == QuorgenCommand::Render && r.expect) {
+    r.output = defaultRenderOutput(r.script);
+  }
   if (r.command == QuorgenCommand::Render && r.output.empty()) {
     result.error = "render needs -o FILE";
     return result;

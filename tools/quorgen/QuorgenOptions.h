@@ -32,12 +32,17 @@ struct QuorgenRequest {
   std::optional<int> bufferSize;            // BufferSizeEdit item index
   std::optional<int> device;                // WaveDevice item index
   std::string output;                       // render: the sound file
+  bool outputNamed = false;                 // render: -o given, rather than the name --expect chose
   std::optional<audio::FileType> fileType;  // render: --type, else the name's extension
 
   // play, render and check: the tone script; empty for one tone.
   std::string script;
   // render of a script: the seconds of output after which the run is cut off.
   std::optional<double> lengthSeconds;
+  // play and render: the JSON report of every sample ("" for none), and the SHA-256 that the
+  // sample data must have (64 lower-case hexadecimal digits).
+  std::string reportFile;
+  std::optional<std::string> expect;
 };
 
 struct ParsedCommandLine {
@@ -49,6 +54,10 @@ struct ParsedCommandLine {
 // `arguments` includes the program name, as argv gives it. Options may come before, between or
 // after the command and the script; "--" ends the options.
 ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& arguments);
+
+// Where render writes when --expect is given without -o: beside the script, under its name
+// with ".wav", or quorgen.wav for a tone.
+std::string defaultRenderOutput(const std::string& script);
 
 // The full --help text.
 std::string quorgenHelp();
