@@ -8,8 +8,10 @@
 #include <utility>
 
 #include "Channels.h"
+#include "Fade.h"
 #include "FileErrorText.h"
 #include "FileReplace.h"
+#include "Noise.h"
 #include "ReplaceTarget.h"
 #include "ScriptLine.h"
 #include "ToneControls.h"
@@ -97,7 +99,8 @@ SampleReport::SampleReport(bool segments) : withSegments_(segments) {
 void SampleReport::takeOptions(const QuorgenRequest& request, const ToneControls& controls) {
   report_["command"] = request.command == QuorgenCommand::Render ? "render" : "play";
   const int resolution = controls.itemIndex(Control::cboSoundQuality);
-  static const std::vector<std::string> waveforms = {"sine", "square", "triangular"};
+  static const std::vector<std::string> waveforms = {"sine", "square", "triangular", "white",
+                                                     "pink", "brown",  "band"};
   const int waveform = controls.itemIndex(Control::WaveForm);
   nlohmann::ordered_json options = {
       {"freq", controls.text(Control::fEdit)},
@@ -107,8 +110,10 @@ void SampleReport::takeOptions(const QuorgenRequest& request, const ToneControls
       {"log", controls.checked(Control::Logarithmic)},
       {"period", controls.text(Control::Duration)},
       {"level", controls.text(Control::Amplitude)},
-      {"waveform", waveform >= 0 && waveform < 3 ? nlohmann::ordered_json(waveforms[waveform])
-                                                 : nlohmann::ordered_json(nullptr)},
+      {"waveform", waveform >= 0 && waveform < static_cast<int>(waveforms.size())
+                       ? nlohmann::ordered_json(waveforms[waveform])
+                       : nlohmann::ordered_json(nullptr)},
+      {"seed", request.seed.value_or(kDefaultNoiseSeed)},
       {"pulses", controls.text(Control::Pulses)},
       {"duty", controls.text(Control::DutyCycle)},
       {"offset", controls.checked(Control::chkPositiveOffset)},
@@ -120,6 +125,7 @@ void SampleReport::takeOptions(const QuorgenRequest& request, const ToneControls
                                  : 8},
       {"float", resolution == 3},
       {"dither", controls.menuChecked(MenuOption::Dither)},
+      {"fade", controls.menuChecked(MenuOption::SoftStartStop) ? fadeLength() : 0},
       {"buffers", itemNumber(controls, Control::Buffers)},
       {"buffer-size", itemNumber(controls, Control::BufferSizeEdit)},
       {"channels", channelWord(channelModeOfIndex(controls.itemIndex(Control::Channels)))},
