@@ -70,9 +70,8 @@ std::optional<SynchronizedSweepShape> synchronizedSweepShape(float initialHertz,
   const long double octaves = logl(static_cast<long double>(finalHertz) / f1);
   const long double cycles = f1 * seconds / octaves;
   SynchronizedSweepShape shape;
-  shape.cycles = cycles >= std::numeric_limits<int32_t>::max()
-                     ? std::numeric_limits<int32_t>::max()
-                     : std::max(1, RoundHalfEven(cycles));
+  shape.cycles = cycles >= std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
+                                                               : std::max(1, RoundHalfEven(cycles));
   shape.rate = shape.cycles * static_cast<long double>(sampleRate) / f1;
   const long double samples = shape.rate * octaves;
   if (samples >= std::numeric_limits<int32_t>::max()) return std::nullopt;
@@ -110,8 +109,8 @@ long double synchronizedPhase(const SynchronizedSweepValues& s, int64_t n) {
   return (cycles - floorl(cycles)) * kTwoPi;
 }
 
-long double synchronizedFade(const SynchronizedSweepValues& s, int32_t sampleRate,
-                             int32_t samples, int64_t n) {
+long double synchronizedFade(const SynchronizedSweepValues& s, int32_t sampleRate, int32_t samples,
+                             int64_t n) {
   long double gain = 1.0L;
   const int32_t in = fadeSamples(s.FadeInMs, sampleRate);
   const int32_t out = fadeSamples(s.FadeOutMs, sampleRate);
@@ -138,13 +137,12 @@ bool FillSynchronizedSweep(WorkingValues& v, const FillInputs& in, uint8_t* buff
   const long double scale = 32767.0L * v.AmplitudeFactor;
   for (int32_t slot = 0; slot < slots; ++slot) {
     if (v.SampleCounter < v.SamplesPerPeriod || (in.loop && v.SamplesPerPeriod > 0)) {
-      const bool gatedOff = v.PulsesPerSecond != 0 &&
-                            !pulseSounds(pulsePeriod(v), v.DutyFraction, v.SampleCounter);
+      const bool gatedOff =
+          v.PulsesPerSecond != 0 && !pulseSounds(pulsePeriod(v), v.DutyFraction, v.SampleCounter);
       if (!gatedOff) {
         v.Phase = static_cast<double>(synchronizedPhase(v.Synchronized, v.SampleCounter));
-        v.CurrentSample =
-            sampleOf(format, synchronizedValue(v, in.waveform, v.SampleCounter) * scale,
-                     in.dither, v);
+        v.CurrentSample = sampleOf(
+            format, synchronizedValue(v, in.waveform, v.SampleCounter) * scale, in.dither, v);
       } else if (!eightBit) {
         // The 8-bit fill holds its last byte through the silent part of a pulse, as every
         // 8-bit fill does.
@@ -163,7 +161,8 @@ std::vector<double> synchronizedSweepSamples(const WorkingValues& v, int32_t wav
   std::vector<double> samples(static_cast<size_t>(std::max(0, v.SamplesPerPeriod)));
   const long double scale = 32767.0L * v.AmplitudeFactor / 32768.0L;
   for (size_t n = 0; n < samples.size(); ++n)
-    samples[n] = static_cast<double>(synchronizedValue(v, waveform, static_cast<int64_t>(n)) * scale);
+    samples[n] =
+        static_cast<double>(synchronizedValue(v, waveform, static_cast<int64_t>(n)) * scale);
   return samples;
 }
 
@@ -172,7 +171,9 @@ std::vector<double> synchronizedInverse(const std::vector<double>& sweep, long d
   std::vector<double> inverse(n);
   long double peak = 0;
   for (size_t k = 0; k < n; ++k) {
-    const long double envelope = expl(-static_cast<long double>(k) / rate);
+    // Sample k of the sweep is sample n - 1 - k of the inverse, which falls from its start,
+    // the sweep's end, as the frequency falls: f / f2.
+    const long double envelope = expl(-static_cast<long double>(n - 1 - k) / rate);
     inverse[n - 1 - k] = static_cast<double>(sweep[k] * envelope);
     peak += static_cast<long double>(sweep[k]) * sweep[k] * envelope;
   }

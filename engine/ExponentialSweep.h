@@ -21,9 +21,9 @@ namespace quor {
 // the formula's, however long the sweep. Harmonic m of a distorted sweep deconvolves L ln m
 // ahead of the linear response.
 struct SynchronizedSweepShape {
-  int32_t cycles = 0;      // K
-  long double rate = 0;    // L in samples
-  int32_t samples = 0;     // T' in samples
+  int32_t cycles = 0;    // K
+  long double rate = 0;  // L in samples
+  int32_t samples = 0;   // T' in samples
 };
 
 // Empty unless 0 < f1 < f2 and the sample rate and period are positive.
@@ -61,9 +61,10 @@ bool FillSynchronizedSweep(WorkingValues& values, const FillInputs& inputs, uint
 // The period's samples on the float scale (full scale 1), as a 32-bit float render holds them.
 std::vector<double> synchronizedSweepSamples(const WorkingValues& values, int32_t waveform);
 
-// The inverse filter: the sweep reversed in time with an envelope falling 6 dB per octave,
-// exp(-(N - 1 - n) / L) for sample n of N, scaled so that the sweep convolved with it peaks at
-// 1 (the sum of the sweep's squares under that envelope, which is the value at lag N - 1).
+// The inverse filter: the sweep reversed in time with an envelope falling 6 dB per octave as
+// its frequency falls, sample n being the sweep's N - 1 - n times exp(-n / L), scaled so that
+// the sweep convolved with it peaks at 1 (divided by the sum of the sweep's squares under that
+// envelope, which is the value at lag N - 1). Their convolution's spectrum is then flat.
 std::vector<double> synchronizedInverse(const std::vector<double>& sweep, long double rate);
 
 }  // namespace quor

@@ -9,10 +9,10 @@ namespace quor {
 // 2 pi f1 L (exp(t / L) - 1) ends every harmonic's impulse response at L ln m ahead of the
 // linear one, which a deconvolution relies on.
 struct SynchronizedSweepValues {
-  bool On = false;            // the Sweep page with Synchronized checked, after an apply
-  int32_t Cycles = 0;         // f1 L: round(f1 T / ln(f2 / f1)), at least 1
-  long double Rate = 0.0L;    // L in samples: Cycles x SampleRate / f1
-  float FadeInMs = 0.0f;      // half-Hann fades at the start and the end of the period
+  bool On = false;          // the Sweep page with Synchronized checked, after an apply
+  int32_t Cycles = 0;       // f1 L: round(f1 T / ln(f2 / f1)), at least 1
+  long double Rate = 0.0L;  // L in samples: Cycles x SampleRate / f1
+  float FadeInMs = 0.0f;    // half-Hann fades at the start and the end of the period
   float FadeOutMs = 0.0f;
 };
 

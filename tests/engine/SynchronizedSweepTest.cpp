@@ -62,7 +62,7 @@ TEST_F(SynchronizedSweep, FadesAreHalfHannAtBothEnds) {
   v.Synchronized.FadeOutMs = 10;
   const std::vector<int16_t> s = period();
   EXPECT_EQ(s[0], 0);
-  EXPECT_EQ(s[240], 9644);  // half way into the fade: 0.5 (1 - cos(pi / 2)) of 19288.7
+  EXPECT_EQ(s[240], 9644);    // half way into the fade: 0.5 (1 - cos(pi / 2)) of 19288.7
   EXPECT_EQ(s[1000], 15844);  // past the fade the sweep is untouched
   EXPECT_EQ(s[480779], 0);    // the last sample is the fade-out's 0
 }
