@@ -33,7 +33,9 @@ Loaded load() {
         std::string("libsndfile cannot be loaded: ") + (why != nullptr ? why : kLibraryName);
     return loaded;
   }
-  if (!find(handle, "sf_open_fd", library.openFd) || !find(handle, "sf_command", library.command) ||
+  if (!find(handle, "sf_open_fd", library.openFd) || !find(handle, "sf_open", library.open) ||
+      !find(handle, "sf_readf_double", library.readFramesDouble) ||
+      !find(handle, "sf_command", library.command) ||
       !find(handle, "sf_seek", library.seek) ||
       !find(handle, "sf_format_check", library.formatCheck) ||
       !find(handle, "sf_write_raw", library.writeRaw) ||

@@ -13,6 +13,8 @@ run_packages=(
   build-essential cmake ninja-build pkg-config ccache mold
   # libraries
   qt6-base-dev qt6-base-dev-tools portaudio19-dev libsndfile1-dev
+  # the FFT of quorgen ir and of the benchmarks' measurements
+  libfftw3-dev
   # sound through the system's sound server (PortAudio reaches it through ALSA)
   libasound2-plugins
   # drawn and generated at build time: the icon files and the manual pages
@@ -34,8 +36,6 @@ test_packages=(
 )
 bench_packages=(
   libbenchmark-dev
-  # the FFT of the THD+N measurement
-  libfftw3-dev
 )
 package_packages=(
   dpkg-dev lintian

@@ -27,6 +27,8 @@ enum Option : int {
   Final,
   Log,
   Linear,
+  Ess,
+  SweepFade,
   Period,
   Level,
   Waveform,
@@ -45,6 +47,7 @@ enum Option : int {
   Device,
   Output,
   Type,
+  Inverse,
   Length,
   Help,
   Version,
@@ -73,6 +76,15 @@ constexpr OptionEntry kOptions[] = {
      "Final frequency in Hz of a sweep, below the bandwidth (the Final Frequency field)."},
     {Log, "log", nullptr, nullptr, "Logarithmic sweep (Logarithmic Sweep checked; default)."},
     {Linear, "linear", nullptr, nullptr, "Linear sweep (Logarithmic Sweep unchecked)."},
+    {Ess, "ess", nullptr, nullptr,
+     "Synchronized exponential sweep (Synchronized checked): its rate L = round(f1 T / "
+     "ln(f2 / f1)) / f1 makes f1 L whole, the phase is 2 pi f1 L (exp(t / L) - 1), and the "
+     "period becomes L ln(f2 / f1), rounded to a whole sample; harmonic m deconvolves L ln m "
+     "ahead of the linear response. Rising sweeps only. L and the harmonics' leads are shown "
+     "on standard error."},
+    {SweepFade, "sweep-fade", nullptr, "IN,OUT",
+     "--ess only: half-Hann fades of IN and OUT milliseconds (0.5 (1 - cos(pi k / F)) over "
+     "the F samples of each) at the start and the end of the sweep."},
     {Period, "period", nullptr, "TEXT",
      "Tone period in whole seconds, 1 to 120 (the Period field)."},
     {Level, "level", nullptr, "TEXT",
@@ -119,6 +131,10 @@ constexpr OptionEntry kOptions[] = {
     {Type, "type", nullptr, "TYPE",
      "render only: write wav, flac (8, 16 or 24 bit), aiff, w64, caf or raw (the samples "
      "alone, little-endian) whatever the name's extension; -o - takes wav or raw."},
+    {Inverse, "inverse", nullptr, "FILE",
+     "render --ess only: also write the inverse filter, a mono float WAV: the sweep reversed "
+     "in time under an envelope falling 6 dB per octave, scaled so that the sweep convolved "
+     "with it peaks at 1."},
     {Length, "length", nullptr, "SECONDS",
      "render of a script only: stop after SECONDS of output (rounded to a whole sample); "
      "needed for a script that repeats."},
@@ -149,6 +165,13 @@ constexpr HelpEntry kCommands[] = {
      "report the lines of SCRIPT that a run would refuse or not take as written, as "
      "FILE:LINE: error|warning: text"},
     {"devices", "list the output devices with their item numbers"},
+    {"ir RECORDING --ess --init F1 --final F2 --period T -o FILE",
+     "deconvolve a recording of that synchronized sweep (a WAV, FLAC or other sound file "
+     "from any program, at the sweep's sample rate: give its --bandwidth; of two or more "
+     "channels the first) into its impulse response by FFT: a mono float WAV whose linear "
+     "response starts at the sample it prints, the harmonics 2 to 5 before it at the "
+     "samples it prints; a recording of the sweep at level 100 through nothing gives 0 dB "
+     "across the sweep's band"},
 };
 
 constexpr const char* kNotes[] = {
@@ -175,7 +198,7 @@ constexpr const char* kNotes[] = {
 };
 
 constexpr HelpEntry kArguments[] = {
-    {"command", "play, render, check or devices"},
+    {"command", "play, render, check, devices or ir"},
     {"script", "the tone script (.qvs) to play, render or check"},
 };
 
@@ -333,6 +356,37 @@ GivenArguments scan(const std::vector<std::string>& arguments) {
   return given;
 }
 
+// Takes --ess, --sweep-fade and --inverse into the request; answers what is wrong with them.
+std::string synchronizedSweepError(const GivenArguments& given, QuorgenRequest& r) {
+  r.synchronized = given.isSet(Ess);
+  if (r.command == QuorgenCommand::Ir && !r.synchronized)
+    return "ir deconvolves a synchronized sweep: add --ess";
+  if (r.synchronized && !r.sweep) return "--ess is a kind of sweep: add --sweep";
+  if (r.synchronized && r.logarithmic == false)
+    return "--ess and --linear exclude each other: a synchronized sweep is exponential";
+  if (given.isSet(SweepFade)) {
+    if (!r.synchronized) return "--sweep-fade is for a synchronized sweep (--ess)";
+    const std::string& text = given.value(SweepFade);
+    const size_t comma = text.find(',');
+    const auto in = numberIn<float>(text.substr(0, comma));
+    const auto out =
+        comma == std::string::npos ? std::nullopt : numberIn<float>(text.substr(comma + 1));
+    if (!in || !out || !(*in >= 0) || !(*out >= 0) || *in > 1e6f || *out > 1e6f)
+      return "--sweep-fade needs two milliseconds from 0 up, IN,OUT (as 10,10), not '" + text +
+             "'";
+    r.sweepFade = std::make_pair(*in, *out);
+  }
+  if (given.isSet(Inverse)) {
+    if (r.command != QuorgenCommand::Render || !r.script.empty())
+      return "--inverse is for the render of one tone";
+    if (!r.synchronized) return "--inverse is the inverse of a synchronized sweep (--ess)";
+    r.inverse = given.value(Inverse);
+    if (r.inverse.empty() || r.inverse == "-") return "--inverse needs a file name";
+    if (r.inverse == given.valueOf(Output)) return "--inverse needs a file of its own, not -o's";
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string quorgenHelp() {
@@ -367,7 +421,7 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
   }
   const std::vector<std::string>& positional = given.positional;
   if (positional.empty()) {
-    result.error = "a command is needed: play, render, check or devices";
+    result.error = "a command is needed: play, render, check, devices or ir";
     return result;
   }
   const std::string& command = positional.front();
@@ -379,18 +433,26 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
     r.command = QuorgenCommand::Check;
   } else if (command == "devices") {
     r.command = QuorgenCommand::Devices;
+  } else if (command == "ir") {
+    r.command = QuorgenCommand::Ir;
   } else {
     result.error = "unknown command '" + command + "'";
     return result;
   }
   const bool takesScript = r.command != QuorgenCommand::Devices;
   if (positional.size() > (takesScript ? 2 : 1)) {
-    result.error = takesScript ? "only one script is allowed" : "devices takes no script";
+    result.error = r.command == QuorgenCommand::Ir ? "ir takes one recording"
+                   : takesScript                   ? "only one script is allowed"
+                                                   : "devices takes no script";
     return result;
   }
   if (positional.size() == 2) r.script = positional.back();
   if (r.command == QuorgenCommand::Check && r.script.empty()) {
     result.error = "check needs a SCRIPT";
+    return result;
+  }
+  if (r.command == QuorgenCommand::Ir && r.script.empty()) {
+    result.error = "ir needs the RECORDING of the sweep";
     return result;
   }
 
@@ -415,7 +477,7 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
   r.level = given.valueOf(Level);
   r.pulses = given.valueOf(Pulses);
   r.duty = given.valueOf(Duty);
-  r.sweep = given.isSet(Sweep);
+  r.sweep = given.isSet(Sweep) || r.command == QuorgenCommand::Ir;
   r.offset = given.isSet(Offset);
   r.beat = given.valueOf(Beat);
   // The window keeps a page's fields while the other page plays; here they would be lost
@@ -437,6 +499,10 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
   }
   if (given.isSet(Log)) r.logarithmic = true;
   if (given.isSet(Linear)) r.logarithmic = false;
+  if (const std::string refused = synchronizedSweepError(given, r); !refused.empty()) {
+    result.error = refused;
+    return result;
+  }
   if (!choice(Waveform, {"sine", "square", "triangular"}, r.waveform) ||
       !choice(Channels, channelWords(), r.channels) ||
       !choice(Bandwidth, bandwidthItems(), r.bandwidth) || !choice(Bits, {"8", "16", "24"}, r.bits) ||
@@ -478,15 +544,18 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
   const bool toneOptionsBesideBandwidth = r.freq || r.init || r.final || r.period || r.level ||
                                           r.pulses || r.duty || r.sweep || r.offset ||
                                           r.logarithmic || r.waveform || r.loopSeconds || r.bits || r.dither ||
-                                          r.channels || r.beat || r.buffers || r.bufferSize;
+                                          r.channels || r.beat || r.buffers || r.bufferSize ||
+                                          r.synchronized;
   const bool toneOptions = toneOptionsBesideBandwidth || r.bandwidth;
   if (given.isSet(Output)) r.output = given.value(Output);
-  if (r.command == QuorgenCommand::Render && r.output.empty()) {
-    result.error = "render needs -o FILE";
+  if ((r.command == QuorgenCommand::Render || r.command == QuorgenCommand::Ir) &&
+      r.output.empty()) {
+    result.error = r.command == QuorgenCommand::Ir ? "ir needs -o FILE" : "render needs -o FILE";
     return result;
   }
-  if (r.command != QuorgenCommand::Render && given.isSet(Output)) {
-    result.error = "-o is for render only";
+  if (r.command != QuorgenCommand::Render && r.command != QuorgenCommand::Ir &&
+      given.isSet(Output)) {
+    result.error = "-o is for render and ir only";
     return result;
   }
   if (given.isSet(Type)) {
@@ -503,6 +572,15 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
   }
   if (r.command != QuorgenCommand::Play && r.device) {
     result.error = "--device is for play only";
+    return result;
+  }
+  if (r.command == QuorgenCommand::Ir &&
+      (r.freq || r.level || r.pulses || r.duty || r.offset || r.waveform || r.loopSeconds ||
+       r.bits || r.dither || r.channels || r.beat || r.buffers || r.bufferSize || r.fileType ||
+       given.isSet(Length) || r.logarithmic)) {
+    result.error =
+        "ir takes no options but --ess, --init, --final, --period, --bandwidth, --sweep-fade "
+        "and -o";
     return result;
   }
   if (r.command == QuorgenCommand::Devices && toneOptions) {

@@ -9,6 +9,7 @@
 #include "EventLoop.h"
 #include "EventLoopWaits.h"
 #include "FileWaveOut.h"
+#include "ImpulseResponse.h"
 #include "MemoryControls.h"
 #include "PortAudioWaveOut.h"
 #include "QuorgenSetup.h"
@@ -44,6 +45,7 @@ int QuorgenRun::exec() {
     err_ << "quorgen: " << refused << "\n";
     return kUsage;
   }
+  takeSweepFade(request_, engine.values);
 
   audio::TAudioOut& component = output.component();
   // The limit is in place before the start: a file device takes the whole ring at once.
@@ -127,6 +129,15 @@ int QuorgenRun::exec() {
   if (control_.finish) {
     std::string error;
     if (!control_.finish(error)) {
+      err_ << "quorgen: " << error << "\n";
+      return kFailed;
+    }
+  }
+  if (engine.values.Synchronized.On) {
+    describeSynchronizedSweep(engine.values, err_);
+    if (std::string error; !request_.inverse.empty() &&
+                           !writeInverse(request_.inverse, engine.values,
+                                         controls.itemIndex(Control::WaveForm), error)) {
       err_ << "quorgen: " << error << "\n";
       return kFailed;
     }

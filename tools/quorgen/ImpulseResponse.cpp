@@ -1,0 +1,251 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ImpulseResponse.h"
+
+#include <fftw3.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <complex>
+#include <iomanip>
+#include <sstream>
+
+#include "ExponentialSweep.h"
+#include "FileErrorText.h"
+#include "MemoryControls.h"
+#include "QuorgenChecks.h"
+#include "QuorgenSetup.h"
+#include "ReplaceTarget.h"
+#include "SimulatedWaveOut.h"
+#include "SndfileLibrary.h"
+#include "ToneEngine.h"
+#include "ToneOutputAdapter.h"
+
+namespace quor::tools {
+
+namespace {
+
+constexpr int kUsage = 2, kFailed = 1;
+constexpr int kLastHarmonic = 5;
+
+// The smallest length from n up whose only prime factors are 2, 3, 5 and 7, which FFTW
+// transforms fastest.
+size_t transformLength(size_t n) {
+  for (size_t m = std::max<size_t>(n, 1);; ++m) {
+    size_t rest = m;
+    for (size_t p : {2, 3, 5, 7})
+      while (rest % p == 0) rest /= p;
+    if (rest == 1) return m;
+  }
+}
+
+std::string sampleText(long double samples) {
+  std::ostringstream text;
+  text << std::fixed << std::setprecision(1) << static_cast<double>(samples);
+  return text.str();
+}
+
+// The discrete-time Fourier transform of `x` at `w` radians per sample.
+std::complex<double> spectrumAt(const std::vector<double>& x, double w) {
+  std::complex<long double> sum = 0;
+  const std::complex<long double> step = std::polar(1.0L, static_cast<long double>(-w));
+  std::complex<long double> turn = 1;
+  for (size_t k = 0; k < x.size(); ++k) {
+    sum += static_cast<long double>(x[k]) * turn;
+    // Renewed now and then, so that the rounding of the product does not pile up.
+    turn = (k + 1) % 4096 == 0 ? std::polar(1.0L, -static_cast<long double>(w) * (k + 1))
+                               : turn * step;
+  }
+  return {static_cast<double>(sum.real()), static_cast<double>(sum.imag())};
+}
+
+}  // namespace
+
+void takeSweepFade(const QuorgenRequest& request, WorkingValues& values) {
+  if (!request.sweepFade) return;
+  values.Synchronized.FadeInMs = request.sweepFade->first;
+  values.Synchronized.FadeOutMs = request.sweepFade->second;
+}
+
+void describeSynchronizedSweep(const WorkingValues& v, std::ostream& out) {
+  const SynchronizedSweepValues& s = v.Synchronized;
+  out << "quorgen: synchronized sweep: L = " << std::setprecision(10)
+      << static_cast<double>(s.Rate / v.SampleRate) << " s (" << sampleText(s.Rate)
+      << " samples; f1 L = " << s.Cycles << " cycles), " << v.SamplesPerPeriod
+      << " samples; harmonics ahead of the linear response (L ln m):";
+  for (int m = 2; m <= kLastHarmonic; ++m)
+    out << (m == 2 ? " " : ", ") << m << ": " << sampleText(harmonicLead(s, m));
+  out << " samples\n";
+}
+
+std::vector<double> convolved(const std::vector<double>& a, const std::vector<double>& b) {
+  if (a.empty() || b.empty()) return {};
+  const size_t n = a.size() + b.size() - 1;
+  const size_t size = transformLength(n);
+  std::vector<double> x(size, 0.0), y(size, 0.0);
+  std::copy(a.begin(), a.end(), x.begin());
+  std::copy(b.begin(), b.end(), y.begin());
+  std::vector<std::complex<double>> X(size / 2 + 1), Y(size / 2 + 1);
+  const int length = static_cast<int>(size);
+  auto* fx = reinterpret_cast<fftw_complex*>(X.data());
+  auto* fy = reinterpret_cast<fftw_complex*>(Y.data());
+  fftw_plan forwardX = fftw_plan_dft_r2c_1d(length, x.data(), fx, FFTW_ESTIMATE);
+  fftw_plan forwardY = fftw_plan_dft_r2c_1d(length, y.data(), fy, FFTW_ESTIMATE);
+  fftw_execute(forwardX);
+  fftw_execute(forwardY);
+  fftw_destroy_plan(forwardX);
+  fftw_destroy_plan(forwardY);
+  const double scale = 1.0 / static_cast<double>(size);
+  for (size_t k = 0; k < X.size(); ++k) X[k] *= Y[k] * scale;
+  fftw_plan backward = fftw_plan_dft_c2r_1d(length, fx, x.data(), FFTW_ESTIMATE);
+  fftw_execute(backward);
+  fftw_destroy_plan(backward);
+  x.resize(n);
+  return x;
+}
+
+bool readRecording(const std::string& fileName, Recording& recording, std::string& error) {
+  const audio::SndfileLibrary* sf = audio::sndfileLibrary(error);
+  if (sf == nullptr) return false;
+  if (isDeviceOrPipe(fileName)) {
+    error = fileName + ": not a sound file but a device or a pipe";
+    return false;
+  }
+  SF_INFO info{};
+  SNDFILE* file = sf->open(fileName.c_str(), SFM_READ, &info);
+  if (file == nullptr) {
+    error = fileName + ": " + sf->errorText(nullptr);
+    return false;
+  }
+  recording.rate = info.samplerate;
+  recording.channels = info.channels;
+  recording.samples.clear();
+  std::vector<double> frames(static_cast<size_t>(4096) * static_cast<size_t>(info.channels));
+  for (;;) {
+    const sf_count_t got = sf->readFramesDouble(file, frames.data(), 4096);
+    if (got <= 0) break;
+    for (sf_count_t i = 0; i < got; ++i)
+      recording.samples.push_back(frames[static_cast<size_t>(i * info.channels)]);
+  }
+  sf->close(file);
+  return true;
+}
+
+bool writeFloatWav(const std::string& fileName, const std::vector<double>& samples, int rate,
+                   std::string& error) {
+  const audio::SndfileLibrary* sf = audio::sndfileLibrary(error);
+  if (sf == nullptr) return false;
+  ReplaceTarget target;
+  if (const int failure = findReplaceTarget(fileName, target); failure != 0) {
+    error = target.notAFile.empty() ? fileErrorText(failure, fileName)
+                                    : fileName + " is " + target.notAFile + ", not a file";
+    return false;
+  }
+  PendingFile pending;
+  if (const int failure = pending.create(target); failure != 0) {
+    error = fileErrorText(failure, fileName);
+    return false;
+  }
+  SF_INFO info{};
+  info.samplerate = rate;
+  info.channels = 1;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  SNDFILE* file = sf->openFd(pending.fd(), SFM_WRITE, &info, SF_FALSE);
+  if (file == nullptr) {
+    error = fileName + ": " + sf->errorText(nullptr);
+    return false;
+  }
+  const std::vector<float> floats(samples.begin(), samples.end());
+  const sf_count_t written =
+      sf->writeFloat(file, floats.data(), static_cast<sf_count_t>(floats.size()));
+  const bool whole = written == static_cast<sf_count_t>(floats.size());
+  if (!whole) error = fileName + ": " + sf->errorText(file);
+  if (sf->close(file) != 0 && whole) error = fileName + ": the file could not be completed";
+  if (!error.empty()) return false;
+  if (int failure = pending.finish(target); failure != 0 || (failure = pending.takeName(target))) {
+    error = fileErrorText(failure, fileName);
+    return false;
+  }
+  return true;
+}
+
+bool writeInverse(const std::string& fileName, const WorkingValues& values, int32_t waveform,
+                  std::string& error) {
+  const std::vector<double> inverse =
+      synchronizedInverse(synchronizedSweepSamples(values, waveform), values.Synchronized.Rate);
+  return writeFloatWav(fileName, inverse, values.SampleRate, error);
+}
+
+int irCommand(const QuorgenRequest& request, std::ostream& out, std::ostream& err) {
+  audio::SimulatedWaveOut device;
+  MemoryControls controls;
+  audio::ToneOutputAdapter output(device);
+  ToneEngine engine(controls, output);
+  if (const std::string refused = prepareWindow(request, controls, engine, output, device);
+      !refused.empty()) {
+    err << "quorgen: " << refused << "\n";
+    return kUsage;
+  }
+  engine.parameters.fEditExit();
+  if (const std::string problem = engine.parameters.frequencyProblem(); !problem.empty()) {
+    err << "quorgen: " << problem << "\n";
+    return kUsage;
+  }
+  WorkingValues& v = engine.values;
+  takeSweepFade(request, v);
+  Recording recording;
+  if (std::string error; !readRecording(request.script, recording, error)) {
+    err << "quorgen: " << error << "\n";
+    return kFailed;
+  }
+  if (recording.rate != v.SampleRate) {
+    err << "quorgen: " << request.script << " has " << recording.rate
+        << " samples per second, the sweep " << v.SampleRate << " (--bandwidth "
+        << requestedBandwidth(request) << "): give the bandwidth the sweep was played at\n";
+    return kFailed;
+  }
+  const size_t sweepLength = static_cast<size_t>(v.SamplesPerPeriod);
+  if (recording.samples.size() < sweepLength) {
+    err << "quorgen: " << request.script << " holds " << recording.samples.size()
+        << " samples, fewer than the sweep's " << sweepLength
+        << ": a recording of the sweep holds the whole sweep\n";
+    return kFailed;
+  }
+  if (recording.channels > 1)
+    err << "quorgen: " << request.script << " has " << recording.channels
+        << " channels: the first is deconvolved\n";
+
+  // A recording that is the sweep itself at full scale gives a response of 0 dB across the
+  // sweep's band, which a unit peak is not: the peak of a band-limited impulse is lower.
+  v.AmplitudeFactor = 1.0f;
+  const std::vector<double> sweep = synchronizedSweepSamples(v, 0);
+  std::vector<double> inverse = synchronizedInverse(sweep, v.Synchronized.Rate);
+  const double centre = 2 * M_PI * std::sqrt(static_cast<double>(v.NormInitFreq) * v.NormFinalFreq);
+  const double gain = std::abs(spectrumAt(sweep, centre) * spectrumAt(inverse, centre));
+  if (gain > 0)
+    for (double& sample : inverse) sample /= gain;
+  const std::vector<double> full = convolved(recording.samples, inverse);
+  // The linear response starts where the sweep ends; the harmonics lie before it, up to
+  // harmonic 5, whose response ends where harmonic 6's would start.
+  const size_t zero = sweepLength - 1;
+  const auto before = std::min(
+      zero, static_cast<size_t>(std::ceil(static_cast<double>(harmonicLead(v.Synchronized, 6)))));
+  const std::vector<double> response(full.begin() + static_cast<ptrdiff_t>(zero - before),
+                                     full.end());
+  if (std::string error; !writeFloatWav(request.output, response, v.SampleRate, error)) {
+    err << "quorgen: " << error << "\n";
+    return kFailed;
+  }
+  const long double rate = v.SampleRate;
+  out << "linear response at sample " << before << " (" << std::setprecision(6)
+      << static_cast<double>(before / rate) << " s) of " << request.output << "\n";
+  for (int m = 2; m <= kLastHarmonic; ++m) {
+    const long double at = static_cast<long double>(before) - harmonicLead(v.Synchronized, m);
+    if (at < 0) break;
+    out << "harmonic " << m << " at sample " << sampleText(at) << " ("
+        << static_cast<double>(at / rate) << " s)\n";
+  }
+  return 0;
+}
+
+}  // namespace quor::tools
