@@ -45,20 +45,6 @@ std::string sampleText(long double samples) {
   return text.str();
 }
 
-// The discrete-time Fourier transform of `x` at `w` radians per sample.
-std::complex<double> spectrumAt(const std::vector<double>& x, double w) {
-  std::complex<long double> sum = 0;
-  const std::complex<long double> step = std::polar(1.0L, static_cast<long double>(-w));
-  std::complex<long double> turn = 1;
-  for (size_t k = 0; k < x.size(); ++k) {
-    sum += static_cast<long double>(x[k]) * turn;
-    // Renewed now and then, so that the rounding of the product does not pile up.
-    turn = (k + 1) % 4096 == 0 ? std::polar(1.0L, -static_cast<long double>(w) * (k + 1))
-                               : turn * step;
-  }
-  return {static_cast<double>(sum.real()), static_cast<double>(sum.imag())};
-}
-
 }  // namespace
 
 void takeSweepFade(const QuorgenRequest& request, WorkingValues& values) {
@@ -78,30 +64,69 @@ void describeSynchronizedSweep(const WorkingValues& v, std::ostream& out) {
   out << " samples\n";
 }
 
+namespace {
+
+// The spectrum of x zero-padded to `size` samples, the half that a real signal needs.
+std::vector<std::complex<double>> spectrumOf(const std::vector<double>& x, size_t size) {
+  std::vector<double> padded(size, 0.0);
+  std::copy(x.begin(), x.begin() + static_cast<ptrdiff_t>(std::min(x.size(), size)),
+            padded.begin());
+  std::vector<std::complex<double>> spectrum(size / 2 + 1);
+  fftw_plan plan =
+      fftw_plan_dft_r2c_1d(static_cast<int>(size), padded.data(),
+                           reinterpret_cast<fftw_complex*>(spectrum.data()), FFTW_ESTIMATE);
+  fftw_execute(plan);
+  fftw_destroy_plan(plan);
+  return spectrum;
+}
+
+// The signal of `size` samples whose spectrum is `spectrum` (which the transform overwrites).
+std::vector<double> signalOf(std::vector<std::complex<double>>& spectrum, size_t size) {
+  std::vector<double> signal(size);
+  fftw_plan plan =
+      fftw_plan_dft_c2r_1d(static_cast<int>(size), reinterpret_cast<fftw_complex*>(spectrum.data()),
+                           signal.data(), FFTW_ESTIMATE);
+  fftw_execute(plan);
+  fftw_destroy_plan(plan);
+  const double scale = 1.0 / static_cast<double>(size);
+  for (double& sample : signal) sample *= scale;
+  return signal;
+}
+
+}  // namespace
+
 std::vector<double> convolved(const std::vector<double>& a, const std::vector<double>& b) {
   if (a.empty() || b.empty()) return {};
   const size_t n = a.size() + b.size() - 1;
   const size_t size = transformLength(n);
-  std::vector<double> x(size, 0.0), y(size, 0.0);
-  std::copy(a.begin(), a.end(), x.begin());
-  std::copy(b.begin(), b.end(), y.begin());
-  std::vector<std::complex<double>> X(size / 2 + 1), Y(size / 2 + 1);
-  const int length = static_cast<int>(size);
-  auto* fx = reinterpret_cast<fftw_complex*>(X.data());
-  auto* fy = reinterpret_cast<fftw_complex*>(Y.data());
-  fftw_plan forwardX = fftw_plan_dft_r2c_1d(length, x.data(), fx, FFTW_ESTIMATE);
-  fftw_plan forwardY = fftw_plan_dft_r2c_1d(length, y.data(), fy, FFTW_ESTIMATE);
-  fftw_execute(forwardX);
-  fftw_execute(forwardY);
-  fftw_destroy_plan(forwardX);
-  fftw_destroy_plan(forwardY);
-  const double scale = 1.0 / static_cast<double>(size);
-  for (size_t k = 0; k < X.size(); ++k) X[k] *= Y[k] * scale;
-  fftw_plan backward = fftw_plan_dft_c2r_1d(length, fx, x.data(), FFTW_ESTIMATE);
-  fftw_execute(backward);
-  fftw_destroy_plan(backward);
-  x.resize(n);
-  return x;
+  std::vector<std::complex<double>> product = spectrumOf(a, size);
+  const std::vector<std::complex<double>> other = spectrumOf(b, size);
+  for (size_t k = 0; k < product.size(); ++k) product[k] *= other[k];
+  std::vector<double> result = signalOf(product, size);
+  result.resize(n);
+  return result;
+}
+
+std::vector<double> deconvolved(const std::vector<double>& recording,
+                                const std::vector<double>& sweep, double lowest, double highest,
+                                size_t before) {
+  const size_t size = transformLength(recording.size() + sweep.size() + before);
+  std::vector<std::complex<double>> response = spectrumOf(recording, size);
+  const std::vector<std::complex<double>> stimulus = spectrumOf(sweep, size);
+  double largest = 0;
+  for (const auto& bin : stimulus) largest = std::max(largest, std::norm(bin));
+  for (size_t k = 0; k < response.size(); ++k) {
+    const double cycles = static_cast<double>(k) / static_cast<double>(size);
+    // Within the band a trace of regularisation, beyond it as much as the sweep's loudest:
+    // there the sweep brings almost nothing and the quotient would be noise.
+    const double floor = (cycles >= lowest && cycles <= highest ? 1e-9 : 1.0) * largest;
+    response[k] *= std::conj(stimulus[k]) / (std::norm(stimulus[k]) + floor);
+  }
+  const std::vector<double> circular = signalOf(response, size);
+  // The harmonics lie before lag 0, at the end of the circle.
+  std::vector<double> result(recording.size() + before);
+  for (size_t k = 0; k < result.size(); ++k) result[k] = circular[(k + size - before) % size];
+  return result;
 }
 
 bool readRecording(const std::string& fileName, Recording& recording, std::string& error) {
@@ -215,23 +240,15 @@ int irCommand(const QuorgenRequest& request, std::ostream& out, std::ostream& er
     err << "quorgen: " << request.script << " has " << recording.channels
         << " channels: the first is deconvolved\n";
 
-  // A recording that is the sweep itself at full scale gives a response of 0 dB across the
-  // sweep's band, which a unit peak is not: the peak of a band-limited impulse is lower.
+  // Divided by the spectrum of the sweep at full scale: a recording that is the sweep itself
+  // gives 0 dB across the sweep's band. The linear response is put where harmonic 6's would
+  // start, so that harmonics 2 to 5 lie before it in the file.
   v.AmplitudeFactor = 1.0f;
-  const std::vector<double> sweep = synchronizedSweepSamples(v, 0);
-  std::vector<double> inverse = synchronizedInverse(sweep, v.Synchronized.Rate);
-  const double centre = 2 * M_PI * std::sqrt(static_cast<double>(v.NormInitFreq) * v.NormFinalFreq);
-  const double gain = std::abs(spectrumAt(sweep, centre) * spectrumAt(inverse, centre));
-  if (gain > 0)
-    for (double& sample : inverse) sample /= gain;
-  const std::vector<double> full = convolved(recording.samples, inverse);
-  // The linear response starts where the sweep ends; the harmonics lie before it, up to
-  // harmonic 5, whose response ends where harmonic 6's would start.
-  const size_t zero = sweepLength - 1;
-  const auto before = std::min(
-      zero, static_cast<size_t>(std::ceil(static_cast<double>(harmonicLead(v.Synchronized, 6)))));
-  const std::vector<double> response(full.begin() + static_cast<ptrdiff_t>(zero - before),
-                                     full.end());
+  const size_t before = std::min(
+      static_cast<size_t>(v.SamplesPerPeriod - 1),
+      static_cast<size_t>(std::ceil(static_cast<double>(harmonicLead(v.Synchronized, 6)))));
+  const std::vector<double> response = deconvolved(
+      recording.samples, synchronizedSweepSamples(v, 0), v.NormInitFreq, v.NormFinalFreq, before);
   if (std::string error; !writeFloatWav(request.output, response, v.SampleRate, error)) {
     err << "quorgen: " << error << "\n";
     return kFailed;

@@ -23,6 +23,13 @@ bool writeInverse(const std::string& fileName, const WorkingValues& values, int3
 // The linear convolution of two signals, through FFTW.
 std::vector<double> convolved(const std::vector<double>& a, const std::vector<double>& b);
 
+// The impulse response that a recording of `sweep` gives: the recording's spectrum divided by
+// the sweep's, regularised outside the band `lowest` to `highest` (cycles per sample), lag 0 at
+// sample `before` and the lags before it ahead of it, to the recording's end.
+std::vector<double> deconvolved(const std::vector<double>& recording,
+                                const std::vector<double>& sweep, double lowest, double highest,
+                                size_t before);
+
 // The samples of a sound file's first channel, its rate and channel count.
 struct Recording {
   std::vector<double> samples;
