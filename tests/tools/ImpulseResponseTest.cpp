@@ -181,6 +181,8 @@ TEST_F(ImpulseResponse, OptionsOfTheSynchronizedSweepGoTogether) {
        "--inverse is the inverse of a synchronized sweep (--ess)"},
       {{"play", "--sweep", "--ess", "--inverse", "i.wav"},
        "--inverse is for the render of one tone"},
+      {{"render", "--sweep", "--ess", "--init", "2000", "--final", "1000", "-o", "x.wav"},
+       "--ess: a synchronized sweep rises: give a --final above --init"},
       {{"ir", "rec.wav", "-o", "ir.wav"}, "ir deconvolves a synchronized sweep: add --ess"},
       {{"ir", "--ess", "-o", "ir.wav"}, "ir needs the RECORDING of the sweep"},
       {{"ir", "rec.wav", "--ess", "--level", "80", "-o", "ir.wav"},

@@ -364,6 +364,11 @@ std::string synchronizedSweepError(const GivenArguments& given, QuorgenRequest& 
   if (r.synchronized && !r.sweep) return "--ess is a kind of sweep: add --sweep";
   if (r.synchronized && r.logarithmic == false)
     return "--ess and --linear exclude each other: a synchronized sweep is exponential";
+  // The window's first-start texts where none is given.
+  const auto from = numberIn<float>(withDecimalPoint(r.init.value_or("100")));
+  const auto to = numberIn<float>(withDecimalPoint(r.final.value_or("10000")));
+  if (r.synchronized && from && to && !(*to > *from))
+    return "--ess: a synchronized sweep rises: give a --final above --init";
   if (given.isSet(SweepFade)) {
     if (!r.synchronized) return "--sweep-fade is for a synchronized sweep (--ess)";
     const std::string& text = given.value(SweepFade);
