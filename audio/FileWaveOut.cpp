@@ -23,6 +23,8 @@ namespace {
 constexpr const char* kStandardOutput = "-";
 // From this much data on, a file starts as RF64: an estimate that is off by half still fits.
 constexpr uint64_t kRf64FromBytes = uint64_t{1} << 31;
+// Bytes gathered into one write of a file.
+constexpr size_t kBatchBytes = size_t{1} << 18;
 // The sizes a WAV header on a pipe claims, as sox writes them where it cannot seek back: a
 // reader takes the data up to the end of the stream.
 constexpr uint32_t kPipeDataBytes = 0x7ffff000;
@@ -267,7 +269,9 @@ bool FileWaveOut::openFile(const PcmFormat& format, DeviceError& result) {
       return false;
     }
     if (large) sndfile_->command(file_, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
+    if (rawBytes_) batch_.resize(kBatchBytes);
   }
+  batched_ = 0;
   fileFrames_ = 0;
   endsInHole_ = false;
   finished_ = false;
@@ -287,6 +291,7 @@ void FileWaveOut::closeFile() {
     if (skipZeroFrames(0)) writeBytes(zero.data(), zero.size());
     fileFrames_ += 1;
   }
+  flushBatch();
   errno = 0;
   const bool complete = sndfile_->close(file_) == 0;
   const int error = errno;
@@ -303,6 +308,12 @@ bool FileWaveOut::writeBytes(const void* bytes, uint64_t count) {
   }
   if (file_ != nullptr) {
     endsInHole_ = false;
+    if (batched_ + count > batch_.size() && !flushBatch()) return false;
+    if (count <= batch_.size()) {
+      std::memcpy(batch_.data() + batched_, bytes, count);
+      batched_ += count;
+      return true;
+    }
     const auto wanted = static_cast<sf_count_t>(count);
     if (sndfile_->writeRaw(file_, bytes, wanted) == wanted) return true;
     writeFailed(errno);
@@ -322,15 +333,25 @@ bool FileWaveOut::writeBytes(const void* bytes, uint64_t count) {
   return true;
 }
 
+bool FileWaveOut::flushBatch() {
+  if (batched_ == 0) return true;
+  const auto wanted = static_cast<sf_count_t>(batched_);
+  batched_ = 0;
+  errno = 0;
+  if (sndfile_->writeRaw(file_, batch_.data(), wanted) == wanted) return true;
+  writeFailed(errno);
+  return false;
+}
+
 bool FileWaveOut::writeConverted(const uint8_t* bytes, uint64_t count) {
   const SampleFormat format = fileFormat_.sampleFormat;
   const uint32_t size = bytesPerSample(format);
   const auto samples = static_cast<sf_count_t>(count / size);
   sf_count_t written = 0;
   if (format == SampleFormat::Float32) {
-    std::vector<float> floats(static_cast<size_t>(samples));
-    std::memcpy(floats.data(), bytes, floats.size() * sizeof(float));
-    written = sndfile_->writeFloat(file_, floats.data(), samples);
+    floats_.resize(static_cast<size_t>(samples));
+    std::memcpy(floats_.data(), bytes, floats_.size() * sizeof(float));
+    written = sndfile_->writeFloat(file_, floats_.data(), samples);
   } else {
     ints_.resize(static_cast<size_t>(samples));
     for (size_t i = 0; i < ints_.size(); ++i) {
@@ -357,6 +378,7 @@ bool FileWaveOut::writeConverted(const uint8_t* bytes, uint64_t count) {
 }
 
 bool FileWaveOut::skipZeroFrames(uint64_t frames) {
+  if (!flushBatch()) return false;
   const auto to = static_cast<sf_count_t>(fileFrames_ + frames);
   errno = 0;
   if (sndfile_->seek(file_, to, SEEK_SET) == to) return true;

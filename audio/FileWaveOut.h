@@ -73,6 +73,8 @@ class FileWaveOut : public QueuedWaveOut {
   bool openFile(const PcmFormat& format, DeviceError& result);
   void closeFile();
   bool writeBytes(const void* bytes, uint64_t count);
+  // Writes out what writeBytes has gathered.
+  bool flushBatch();
   // For a container whose samples are not laid out as the device's: through libsndfile's own
   // conversion, integers left-aligned in 32 bits, floats as they are.
   bool writeConverted(const uint8_t* bytes, uint64_t count);
@@ -88,6 +90,11 @@ class FileWaveOut : public QueuedWaveOut {
   std::optional<FileType> type_;  // known from prepare on
   bool rawBytes_ = true;          // the container stores the device's bytes as they are
   std::vector<int32_t> ints_;     // writeConverted's samples
+  std::vector<float> floats_;     // writeConverted's samples
+  // Bytes gathered for one write into a file: the kernel takes a large write at half the cost
+  // of the same bytes in a ring's buffers, one at a time. A pipe gets each buffer at once.
+  std::vector<uint8_t> batch_;
+  size_t batched_ = 0;
   std::unique_ptr<Target> target_;  // from prepare to commit
   int fd_ = -1;                     // where the file is written
   bool pipe_ = false;               // standard output that cannot seek back to the header

@@ -30,7 +30,8 @@ constexpr unsigned long kMinFramesPerCallback = 256;
 int playQueue(const void*, void* output, unsigned long frameCount,
               const PaStreamCallbackTimeInfo* time, PaStreamCallbackFlags, void* user) {
   auto& s = *static_cast<PortAudioStream*>(user);
-  s.lastCallbackNs.store(steadyNowNs(), std::memory_order_relaxed);
+  const int64_t now = steadyNowNs();
+  s.lastCallbackNs.store(now, std::memory_order_relaxed);
   auto* out = static_cast<uint8_t*>(output);
   const uint32_t align = s.format.frameBytes();
   const size_t wanted = frameCount * align;
@@ -38,10 +39,10 @@ int playQueue(const void*, void* output, unsigned long frameCount,
   // Taken only while the owner is taking the buffers back: then there is nothing to play.
   std::unique_lock lock(s.queueLock, std::try_to_lock);
   const uint64_t limit = s.frameLimit.load(std::memory_order_relaxed);
+  uint64_t played = s.frames.load(std::memory_order_relaxed);
   while (lock.owns_lock() && bytes > 0 && !s.paused.load(std::memory_order_relaxed)) {
     const uint32_t h = s.head.load(std::memory_order_relaxed);
     if (h == s.tail.load(std::memory_order_acquire)) break;  // underrun: silence below
-    const uint64_t played = s.frames.load(std::memory_order_relaxed);
     if (framesWithinLimit(played, limit, 1) == 0) break;
     AudioBuffer* buffer = s.queue[h % PortAudioStream::kSlots];
     size_t n = std::min<size_t>(bytes, buffer->length - s.offset);
@@ -50,7 +51,7 @@ int playQueue(const void*, void* output, unsigned long frameCount,
     out += n;
     bytes -= n;
     s.offset += static_cast<uint32_t>(n);
-    s.frames.fetch_add(n / align, std::memory_order_relaxed);
+    played += n / align;
     if (s.offset >= buffer->length) {
       s.offset = 0;
       s.head.store(h + 1, std::memory_order_release);
@@ -58,11 +59,21 @@ int playQueue(const void*, void* output, unsigned long frameCount,
       s.reportDone(buffer);
     }
   }
-  if (bytes < wanted && time != nullptr) {
-    const double copied = static_cast<double>(wanted - bytes) / align;
-    s.dataEndsAt.store(time->outputBufferDacTime + copied / s.format.sampleRate,
-                       std::memory_order_relaxed);
+  const uint64_t copiedFrames = (wanted - bytes) / align;
+  if (copiedFrames > 0 && time != nullptr) {
+    const double endsIn = static_cast<double>(copiedFrames) / s.format.sampleRate;
+    s.dataEndsAt.store(time->outputBufferDacTime + endsIn, std::memory_order_relaxed);
+    // The delay the device reports at its open is its buffer's; the sound server adds its own,
+    // which only the callback's times show.
+    const double delay = time->outputBufferDacTime > time->currentTime
+                             ? time->outputBufferDacTime - time->currentTime
+                             : s.outputLatency.load(std::memory_order_relaxed);
+    s.dataEndsAtNs.store(now + static_cast<int64_t>((delay + endsIn) * 1e9),
+                         std::memory_order_relaxed);
   }
+  // Counted once the times above are in place: whoever sees the last frame counted finds when
+  // it sounds.
+  s.frames.fetch_add(copiedFrames, std::memory_order_release);
   if (bytes > 0) std::memset(out, s.silence, bytes);
   return paContinue;
 }

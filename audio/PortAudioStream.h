@@ -57,6 +57,8 @@ struct PortAudioStream : QueuedWaveOut::Stream {
   std::atomic<int64_t> waitingSinceNs{0};  // when the queue last went from empty to non-empty
   std::atomic<double> dataEndsAt{0};       // stream time at which the last copied frame sounds
   std::atomic<double> outputLatency{0};    // seconds from a frame's copy to its sound
+  // The same moment on the steady clock (0: nothing copied yet), from the callback's own times.
+  std::atomic<int64_t> dataEndsAtNs{0};
   // The device has gone away, could not start, or its sound server does not respond; `failure`
   // (PortAudio's error when it could not start, else 0) and `unresponsive` are set before it.
   std::atomic<bool> lost{false};

@@ -235,6 +235,7 @@ void PortAudioWaveOut::takeBack(PortAudioStream& s) {
   }
   s.offset = 0;
   s.dataEndsAt = 0;  // nothing is left to sound
+  s.dataEndsAtNs = 0;
 }
 
 void PortAudioWaveOut::watchStalls() {
@@ -301,13 +302,19 @@ void PortAudioWaveOut::cutDrain(Stream& stream) {
   closeOverdue(stream.handle);
 }
 
-double PortAudioWaveOut::outputLatency(DeviceHandle handle) const {
-  const Stream* s = findOpen(handle);
-  return s != nullptr ? paStream(*s).outputLatency.load() : 0.0;
+double PortAudioWaveOut::secondsUntilSounded(DeviceHandle handle) const {
+  const Stream* stream = findOpen(handle);
+  if (stream == nullptr) return 0.0;
+  const auto& s = paStream(*stream);
+  const int64_t endsAt = s.dataEndsAtNs.load();
+  // Before the callback has copied the last frame out, that frame is at least the device's
+  // latency away.
+  if (endsAt == 0) return s.outputLatency.load();
+  return std::max<int64_t>(endsAt - steadyNowNs(), 0) / 1e9;
 }
 
 uint64_t PortAudioWaveOut::framesPlayed(const Stream& stream) const {
-  return paStream(stream).frames.load(std::memory_order_relaxed);
+  return paStream(stream).frames.load(std::memory_order_acquire);
 }
 
 bool PortAudioWaveOut::queued(const Stream& stream, const AudioBuffer* buffer) const {

@@ -44,8 +44,9 @@ class PortAudioWaveOut : public QueuedWaveOut {
   // Frames past `frames` since the open are not played: the device holds its buffers and
   // plays silence (0: no limit).
   void setFrameLimit(uint64_t frames);
-  // Seconds from the copy of a frame to its sound, for the open device `handle` (0 if unknown).
-  double outputLatency(DeviceHandle handle) const;
+  // Seconds until the last frame copied out of the buffers of the open device `handle` is heard
+  // (0 if unknown).
+  double secondsUntilSounded(DeviceHandle handle) const;
 
  protected:
   std::unique_ptr<Stream> openStream(uint32_t deviceId, const PcmFormat& format,

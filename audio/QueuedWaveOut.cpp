@@ -41,11 +41,15 @@ void QueuedWaveOut::raise(DeviceHandle handle, DeviceEvent message, AudioBuffer*
   // Every notification was promised a place by the call that led to it, so the ring has room:
   // the device's threads never wait here.
   [[maybe_unused]] const bool stored = ring_.push(Notification{handle, message, buffer});
-  raised_.fetch_add(1, std::memory_order_release);
+  raised_.fetch_add(1);
   wake();
 }
 
 void QueuedWaveOut::wake() {
+  // One signal stands for everything raised until the owner takes it: a device that reports
+  // buffers as fast as they come (a file) makes a system call for each only while the owner
+  // keeps up.
+  if (wakeSignalled_.exchange(true)) return;
   const uint64_t one = 1;
   if (wakeFd_ >= 0) {
     [[maybe_unused]] const ssize_t n = ::write(wakeFd_, &one, sizeof one);
@@ -60,6 +64,10 @@ void QueuedWaveOut::bufferDone(Stream& stream, AudioBuffer* buffer) {
 void QueuedWaveOut::onWake() {
   uint64_t count = 0;
   [[maybe_unused]] const ssize_t n = ::read(wakeFd_, &count, sizeof count);
+  // Cleared before the notifications are looked at: whatever is raised from now on signals
+  // again, and what was raised before is there to deliver (every step of both sides is in one
+  // order).
+  wakeSignalled_.store(false);
   deliverPending();
 }
 
@@ -69,7 +77,7 @@ void QueuedWaveOut::deliverPending() {
   // popped before it is sent, so each is delivered once and in order. Only what was raised
   // before this call is delivered here; what the handlers raise waits for the next pass of the
   // event loop, so a device that answers at once cannot keep the loop from everything else.
-  const uint64_t until = raised_.load(std::memory_order_acquire);
+  const uint64_t until = raised_.load();
   while (delivered_ < until && ring_.pop(n)) {
     ++delivered_;
     --promised_;

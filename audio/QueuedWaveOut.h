@@ -127,6 +127,7 @@ class QueuedWaveOut : public OutputDevice {
   uint64_t delivered_ = 0;           // owning thread only
   EventLoop& loop_;
   int wakeFd_ = -1;
+  std::atomic<bool> wakeSignalled_{false};  // wakeFd_ is signalled and not yet read
   EventLoop::Handle wakeWatch_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // what `later` tasks look at
   std::map<DeviceHandle, std::shared_ptr<Stream>> streams_;  // open, or closed and not yet reported

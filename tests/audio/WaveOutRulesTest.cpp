@@ -3,6 +3,11 @@
 #include <sndfile.h>
 
 #include <QTemporaryDir>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "EventLoop.h"
@@ -59,6 +64,95 @@ TEST(WaveOutRules, NotificationsComeLaterInTheOrderRaised) {
   EXPECT_EQ(listener.headers[1], &a.header);
   EXPECT_EQ(listener.headers[2], &b.header);
   EXPECT_EQ(a.header.flags & (kBufferDone | kBufferQueued), kBufferDone);
+}
+
+// A device whose own thread gives each submitted buffer back, as fast as it can, while the
+// owner delivers what came back before: every notification still reaches the owner, in order.
+class ThreadedDevice : public QueuedWaveOut {
+ public:
+  ~ThreadedDevice() override {
+    {
+      const std::lock_guard lock(mutex_);
+      ending_ = true;
+    }
+    wakeWorker_.notify_one();
+    worker_.join();
+  }
+  uint32_t deviceCount() const override { return 1; }
+  std::string deviceName(uint32_t) const override { return "threaded"; }
+
+ protected:
+  std::unique_ptr<Stream> openStream(uint32_t, const PcmFormat&, DeviceError&) override {
+    return std::make_unique<Stream>();
+  }
+  DeviceError accept(Stream& stream, AudioBuffer* buffer) override {
+    {
+      const std::lock_guard lock(mutex_);
+      queue_.emplace_back(&stream, buffer);
+    }
+    wakeWorker_.notify_one();
+    return DeviceError::None;
+  }
+  void setHalted(Stream&, bool) override {}
+  void returnAll(Stream&) override {}
+  bool closeStream(Stream&) override { return true; }
+  uint64_t framesPlayed(const Stream&) const override { return 0; }
+  bool queued(const Stream&, const AudioBuffer*) const override { return false; }
+
+ private:
+  void work() {
+    std::unique_lock lock(mutex_);
+    while (!ending_) {
+      if (queue_.empty()) {
+        wakeWorker_.wait(lock);
+        continue;
+      }
+      const auto [stream, buffer] = queue_.front();
+      queue_.pop_front();
+      lock.unlock();
+      bufferDone(*stream, buffer);
+      lock.lock();
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable wakeWorker_;
+  std::deque<std::pair<Stream*, AudioBuffer*>> queue_;
+  bool ending_ = false;
+  std::thread worker_{[this] { work(); }};
+};
+
+TEST(WaveOutRules, BuffersGivenBackFromAnotherThreadAreAllDeliveredInOrder) {
+  ThreadedDevice device;
+  Listener listener;
+  DeviceHandle h = 0;
+  ASSERT_EQ(device.open(&h, kDefaultOutput, mono16(), listener.ref()), DeviceError::None);
+  // A ring of four, refilled from each notification as a host does, for many rounds.
+  std::vector<Buffer> ring;
+  for (int i = 0; i < 4; ++i) ring.emplace_back(8);
+  for (Buffer& b : ring) ASSERT_EQ(device.prepare(h, &b.header), DeviceError::None);
+  constexpr int kSubmits = 20000;
+  int submitted = 0;
+  for (Buffer& b : ring) {
+    ASSERT_EQ(device.submit(h, &b.header), DeviceError::None);
+    ++submitted;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  size_t seen = 1;  // Opened
+  while (listener.count(DeviceEvent::BufferDone) < kSubmits &&
+         std::chrono::steady_clock::now() < deadline) {
+    threadEventLoop().processEvents(false);
+    for (; seen < listener.headers.size(); ++seen) {
+      if (submitted == kSubmits) continue;
+      ASSERT_EQ(device.submit(h, listener.headers[seen]), DeviceError::None);
+      ++submitted;
+    }
+  }
+  ASSERT_EQ(listener.count(DeviceEvent::BufferDone), kSubmits);  // none waits on a lost wake
+  for (size_t i = 1; i < listener.headers.size(); ++i)
+    ASSERT_EQ(listener.headers[i], &ring[(i - 1) % ring.size()].header) << "notification " << i;
+  ASSERT_EQ(device.close(h), DeviceError::None);
+  pump();
+  EXPECT_EQ(listener.messages.back(), DeviceEvent::Closed);
 }
 
 TEST(WaveOutRules, AClosedHandleRefusesEverythingWithoutEffect) {
@@ -219,6 +313,46 @@ TEST_F(FileDevice, APausedDeviceHoldsBuffersUntilRestartOrReset) {
   ASSERT_TRUE(device.commit(error));
   EXPECT_EQ(framesInFile(), 200);
   pump();
+}
+
+// Buffers small and large, and silence between two devices of one file, each byte where it was
+// handed over: what the device gathers into larger writes comes out whole and in order.
+TEST_F(FileDevice, EveryByteHandedOverReachesTheFileInOrder) {
+  std::string error;
+  ASSERT_TRUE(device.beginFile(mono16(), error)) << error;
+  std::vector<uint8_t> expected;
+  std::vector<Buffer> buffers;
+  const auto handOver = [&](std::initializer_list<uint32_t> sizes) {
+    buffers.clear();
+    buffers.reserve(sizes.size());
+    for (uint32_t bytes : sizes) {
+      buffers.emplace_back(bytes);
+      Buffer& b = buffers.back();
+      for (uint32_t i = 0; i < bytes; ++i)
+        b.data[i] = static_cast<uint8_t>(1 + (expected.size() + i) % 251);
+      expected.insert(expected.end(), b.data.begin(), b.data.end());
+    }
+    ASSERT_EQ(device.open(&h, kDefaultOutput, mono16(), listener.ref()), DeviceError::None);
+    for (Buffer& b : buffers) writeBuffer(b);
+    pump();
+    ASSERT_EQ(device.close(h), DeviceError::None);
+  };
+  handOver({4096, 200000, 70000, 2});
+  ASSERT_TRUE(device.appendSilence(30000, error)) << error;
+  expected.insert(expected.end(), 60000, 0);
+  handOver({600000, 16384, 1000});
+  ASSERT_TRUE(device.commit(error)) << error;
+  pump();
+
+  SF_INFO info{};
+  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+  ASSERT_NE(f, nullptr);
+  std::vector<uint8_t> bytes(expected.size() + 2);
+  bytes.resize(
+      static_cast<size_t>(sf_read_raw(f, bytes.data(), static_cast<sf_count_t>(bytes.size()))));
+  sf_close(f);
+  ASSERT_EQ(bytes.size(), expected.size());
+  EXPECT_TRUE(bytes == expected);
 }
 
 TEST_F(FileDevice, AFrameLimitCutsTheFileExactly) {

@@ -143,14 +143,7 @@ TEST_F(RealSound, TwentyFourBitAndFloatTonesAreHeardAtTheirFrequencyAndLevel) {
         QStringList{"--freq", "440", "--level", "80", "--loop", "1.5", "--bandwidth", "24000"} +
         resolution);
     const Heard heard = analyse(recording);
-    // A float stream's end through the sound server's ALSA plug-in comes some 0.1 s early:
-    // the latency PortAudio reports for it is short of the real one. Its length is left to
-    // that fault's own fix; the 24-bit one is held to the loop.
-    if (resolution.first() == "--bits") {
-      EXPECT_NEAR(heard.seconds, 1.5, kLengthTolerance);
-    } else {
-      EXPECT_GT(heard.seconds, 1.0);
-    }
+    EXPECT_NEAR(heard.seconds, 1.5, kLengthTolerance);
     EXPECT_NEAR(heard.frequency, 440.0, 4.4);
     EXPECT_NEAR(heard.level, -20.0, 0.5);
   }

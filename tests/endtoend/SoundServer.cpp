@@ -2,6 +2,7 @@
 #include "SoundServer.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
@@ -41,6 +42,10 @@ struct MonitorCapture::Process {
 MonitorCapture::MonitorCapture(const std::string& path, const QProcessEnvironment& environment,
                                int channels)
     : process_(new Process) {
+  // The wait below goes by the file's size: a recording left under this name by an earlier
+  // capture would end it before parec has made the file afresh, and the sink, still waking,
+  // would then miss the first part of what plays.
+  QFile::remove(QString::fromStdString(path));
   process_->process.setProcessEnvironment(environment);
   // Small fragments: the sink then renders little ahead, and what it renders reaches the file
   // at once.

@@ -99,8 +99,8 @@ int QuorgenRun::exec() {
     }
     // What the device has taken is still on its way to the speaker.
     const double latency =
-        control_.outputLatency ? control_.outputLatency(component.WaveHandle) : 0.0;
-    soundedTimer = loop.startTimer(milliseconds(static_cast<int>(latency * 1000)), true,
+        control_.untilSounded ? control_.untilSounded(component.WaveHandle) : 0.0;
+    soundedTimer = loop.startTimer(milliseconds(static_cast<int>(std::ceil(latency * 1000))), true,
                                    [&] { engine.toneSwitch.stopsignal(); });
   };
   if (limit > 0)
@@ -169,8 +169,8 @@ int playCommand(const QuorgenRequest& request, std::ostream& out, std::ostream& 
   audio::PortAudioWaveOut device(devicesToStart(request));
   DeviceControl control;
   control.setFrameLimit = [&device](uint64_t frames) { device.setFrameLimit(frames); };
-  control.outputLatency = [&device](audio::DeviceHandle handle) {
-    return device.outputLatency(handle);
+  control.untilSounded = [&device](audio::DeviceHandle handle) {
+    return device.secondsUntilSounded(handle);
   };
   QuorgenRun run(request, device, control, out, err, progress);
   if (ready) ready(run);

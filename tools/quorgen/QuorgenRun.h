@@ -10,9 +10,9 @@ namespace quor::tools {
 
 // What a run needs of the device beyond OutputDevice.
 struct DeviceControl {
-  std::function<void(uint64_t frames)> setFrameLimit;    // drop frames past this many
-  std::function<double(audio::DeviceHandle)> outputLatency;  // seconds between copy and sound
-  std::function<bool(std::string& error)> finish;        // after the stop: keep the result
+  std::function<void(uint64_t frames)> setFrameLimit;       // drop frames past this many
+  std::function<double(audio::DeviceHandle)> untilSounded;  // seconds until the last frame is heard
+  std::function<bool(std::string& error)> finish;           // after the stop: keep the result
   // Asked at the start, before the first sample: how many frames the run is to give.
   std::function<void(std::function<uint64_t()> frames)> expectFrames;
 };
