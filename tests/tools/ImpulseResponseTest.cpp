@@ -139,6 +139,34 @@ TEST_F(ImpulseResponse, RecoversAKnownFilterAndPutsTheSecondHarmonicAtLTimesLnTw
   EXPECT_GT(energy(second), 100 * energy(between)) << energy(second) << " " << energy(between);
 }
 
+TEST_F(ImpulseResponse, OfTwoChannelsTheFirstIsDeconvolvedAndSaidToBe) {
+  std::string said;
+  const std::vector<double> x = renderSweep(said);
+  // The sweep at half its level on the left, the right silent.
+  std::vector<double> frames(2 * x.size(), 0.0);
+  for (size_t n = 0; n < x.size(); ++n) frames[2 * n] = 0.5 * x[n];
+  SF_INFO info{};
+  info.samplerate = 22050;
+  info.channels = 2;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  SNDFILE* f = sf_open(file("stereo.wav").c_str(), SFM_WRITE, &info);
+  ASSERT_NE(f, nullptr);
+  sf_writef_double(f, frames.data(), static_cast<sf_count_t>(x.size()));
+  sf_close(f);
+
+  const Outcome o = ir(file("stereo.wav"));
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_NE(o.err.find("stereo.wav has 2 channels: the first is deconvolved"), std::string::npos)
+      << o.err;
+  const std::vector<double> response = samples(file("ir.wav"));
+  const auto linear = static_cast<size_t>(sampleOf(o.out, "linear response"));
+  double energy = 0;
+  for (size_t k = linear - 64; k < linear + 64; ++k) energy += response[k] * response[k];
+  // An impulse of half the level, band-limited to 50 Hz to 8 kHz of 11025: a quarter of the
+  // energy times the band's share.
+  EXPECT_NEAR(energy, 0.25 * (8000.0 - 50) / 11025, 0.02);
+}
+
 TEST_F(ImpulseResponse, RefusesRecordingsThatCannotHoldTheSweep) {
   std::string said;
   const std::vector<double> x = renderSweep(said);
