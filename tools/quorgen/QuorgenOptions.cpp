@@ -149,8 +149,8 @@ struct HelpEntry {
 
 constexpr const char* kAbout =
     "Quor Generator on the command line: plays a tone or a tone script through the sound "
-    "server, renders the tone into a sound file (WAV, FLAC, AIFF, W64, CAF or raw), or checks "
-    "a script.";
+    "server, renders the tone into a sound file (WAV, FLAC, AIFF, W64, CAF or raw), checks "
+    "a script, or turns a recording of its measurement sweep into an impulse response.";
 
 constexpr HelpEntry kCommands[] = {
     {"play [options] [SCRIPT]",
