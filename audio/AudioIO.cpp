@@ -2,6 +2,7 @@
 #include "AudioIO.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "QueuedWaveOut.h"
@@ -255,6 +256,43 @@ double TAudioOut::ElapsedTime() {
   return static_cast<double>(frames) / FrameRate();
 }
 
+int64_t TAudioOut::PlayedFrames() const {
+  uint64_t frames = 0;
+  if (!WaveDeviceOpen || FPlatform.position(WaveHandle, frames) != DeviceError::None) return -1;
+  return static_cast<int64_t>(frames);
+}
+
+int64_t TAudioOut::HeardFrames() const {
+  const int64_t played = PlayedFrames();
+  if (played < 0) return -1;
+  const double latency = FPlatform.secondsUntilSounded(WaveHandle) * FrameRate();
+  return std::max<int64_t>(0, played - static_cast<int64_t>(std::llround(latency)));
+}
+
+bool TAudioOut::Requeue() {
+  if (!WaveDeviceOpen || !Active || !ContinueProcessing) return false;
+  // The buffers come back now, their notifications handled here, so that none of them is
+  // taken for one of the buffers queued below.
+  FRequeueing = true;
+  FPlatform.retract(WaveHandle);
+  FPlatform.deliverPending();
+  FRequeueing = false;
+  if (!WaveDeviceOpen || !ContinueProcessing) return false;
+  FilledBuffers = ProcessedBuffers;
+  QueuedBuffers = 0;
+  FCounted.fill(false);
+  BufIndex = 0;
+  int32_t filled = 0;
+  while (filled < FNumBuffers && FillBuffer(filled, FBufferSize)) ++filled;
+  for (int32_t i = 0; i < filled; ++i) QueueBuffer();
+  if (QueuedBuffers == 0) {
+    // Nothing more to play: the device closes, and its stop notification follows.
+    ContinueProcessing = false;
+    CloseWaveDevice();
+  }
+  return true;
+}
+
 void TAudioOut::ShutDown(DeviceHandle handle) {
   // A reset has every buffer back at once, so the close that follows is not refused; a device
   // that was closed already and still plays out its last buffers stops too.
@@ -304,6 +342,7 @@ void TCallBackWinOut::WomDone() {
   TAudioOut& c = FOwner;
   c.ProcessedBuffers += 1;
   c.QueuedBuffers = c.FilledBuffers - c.ProcessedBuffers;
+  if (c.FRequeueing) return;
   c.Active = c.QueuedBuffers > 0;
   if (c.FillBuffer(c.BufIndex, c.FBufferSize)) c.QueueBuffer();
   if (!c.Active) {

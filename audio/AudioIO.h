@@ -98,6 +98,14 @@ class TAudioOut : public TAudioIO {
   void StopAtOnce() override;
   void StopGracefully() override;
   double ElapsedTime();
+  // Frames the device has taken from the buffers since the start; -1 when it cannot say.
+  int64_t PlayedFrames() const;
+  // Of those, the frames that have sounded: the device's latency taken off.
+  int64_t HeardFrames() const;
+  // Takes back every buffer queued on the device and fills and queues the ring again at once,
+  // as the start does: the next samples follow what the device has taken, within its latency.
+  // False when nothing plays.
+  bool Requeue();
   // If an earlier device is no longer marked open but its close or notifications are still
   // pending, finishes it now: reset, close, cut what it still plays out, and deliver its
   // notifications, so that its OnStop comes exactly once and before anything new starts.
@@ -134,6 +142,7 @@ class TAudioOut : public TAudioIO {
   // The fill of the buffer in each slot answered true: a refused hand-over takes it back out of
   // FilledBuffers, so that a drain still reaches zero.
   std::array<bool, kMaxBuffers> FCounted{};
+  bool FRequeueing = false;  // the buffers that come back are not filled again
 };
 
 // Receives one device's notifications on the thread that owns the component and turns them into

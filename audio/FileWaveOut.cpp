@@ -247,6 +247,7 @@ bool FileWaveOut::openFile(const PcmFormat& format, DeviceError& result) {
   }
   rawBytes_ = type == FileType::Wav || type == FileType::W64 || type == FileType::Raw;
   fileFormat_ = format;
+  if (SampleTap* tap = sampleTap()) tap->begin(format);
   if (pipe_) {
     const std::array<uint8_t, 44> header = pipeHeader(format);
     if (type == FileType::Wav && !writeBytes(header.data(), header.size())) {
@@ -395,6 +396,7 @@ DeviceError FileWaveOut::writeOut(FileState& s, const AudioBuffer& buffer) {
   const uint32_t align = s.format.frameBytes();
   const uint64_t frames = framesWithinLimit(fileFrames_, limit_, buffer.length / align);
   if (frames > 0 && !writeBytes(buffer.data, frames * align)) return DeviceError::Failed;
+  if (SampleTap* tap = sampleTap(); tap && frames > 0) tap->samples(buffer.data, frames * align);
   s.frames += frames;
   fileFrames_ += frames;
   return DeviceError::None;
@@ -469,6 +471,11 @@ bool FileWaveOut::appendSilence(uint64_t frames, std::string& error) {
   const uint8_t silent = fileFormat_.sampleFormat == SampleFormat::Unsigned8 ? 128 : 0;
   const std::vector<uint8_t> chunk(kChunkFrames * align, silent);
   uint64_t left = framesWithinLimit(fileFrames_, limit_, frames);
+  if (SampleTap* tap = sampleTap()) {
+    // A hole is silence in the file all the same.
+    for (uint64_t done = 0; done < left; done += kChunkFrames)
+      tap->samples(chunk.data(), std::min(left - done, kChunkFrames) * align);
+  }
   // Zero bytes are left as a hole: a long delay costs neither the time to write it nor the
   // disk. What comes next, or the close, makes the file reach past it. A file that holds no
   // data yet gets its first frame written: libsndfile writes an RF64 header with the first

@@ -52,6 +52,8 @@ class FileWaveOut : public QueuedWaveOut {
   bool appendSilence(uint64_t frames, std::string& error);
   uint64_t framesInFile() const { return fileFrames_; }
   const std::string& path() const { return path_; }
+  // The file's type, known from prepare on.
+  std::optional<FileType> type() const { return type_; }
 
   uint32_t deviceCount() const override { return 1; }
   std::string deviceName(uint32_t id) const override { return id == 0 ? "Sound file" : ""; }

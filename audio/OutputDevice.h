@@ -139,6 +139,10 @@ class OutputDevice {
   virtual DeviceError resume(DeviceHandle handle) = 0;
   // Stops at once and gives every queued buffer back.
   virtual DeviceError reset(DeviceHandle handle) = 0;
+  // Gives every queued buffer back as a reset does, while the device plays on what it has
+  // taken already and its position runs on: the next buffer submitted follows that without a
+  // gap. A device that cannot resets.
+  virtual DeviceError retract(DeviceHandle handle) { return reset(handle); }
   // Refused for a buffer still queued.
   virtual DeviceError unprepare(DeviceHandle handle, AudioBuffer* buffer) = 0;
   virtual DeviceError close(DeviceHandle handle) = 0;
@@ -149,6 +153,9 @@ class OutputDevice {
   // 12.4 hours at 96000 frames per second.
   virtual DeviceError position(DeviceHandle handle, uint64_t& frames) = 0;
   virtual std::string errorText(DeviceError code) const = 0;
+  // Seconds until the last frame taken from the buffers (the position above) is heard, for the
+  // open device `handle`; 0 when the device cannot tell or has no delay.
+  virtual double secondsUntilSounded(DeviceHandle) const { return 0.0; }
 
   virtual uint32_t deviceCount() const = 0;
   // Product name of output device `id` (0 … deviceCount() − 1), at most 31 characters.

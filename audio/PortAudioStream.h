@@ -69,6 +69,7 @@ struct PortAudioStream : QueuedWaveOut::Stream {
   uint64_t ringFrames = 0;           // frames of all prepared buffers
   uint64_t longestBufferFrames = 0;  // of the longest prepared buffer
   bool startAsked = false;           // since the open or the last reset
+  uint64_t framesHandedOver = 0;     // since the open, up to the frame limit
 
   // Keeper only.
   PaStream* pa = nullptr;

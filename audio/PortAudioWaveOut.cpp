@@ -158,6 +158,7 @@ std::unique_ptr<QueuedWaveOut::Stream> PortAudioWaveOut::openStream(uint32_t dev
   s.params = params;
   s.frameLimit.store(frameLimit_);
   s.reportDone = [this, &s](AudioBuffer* buffer) { bufferDone(s, buffer); };
+  if (SampleTap* tap = sampleTap()) tap->begin(format);
   if (!keeper_) {
     PortAudioKeeper::Reports reports;
     reports.lost = [this](DeviceHandle handle) {
@@ -213,6 +214,13 @@ DeviceError PortAudioWaveOut::accept(Stream& stream, AudioBuffer* buffer) {
   if (t == s.head.load(std::memory_order_acquire)) s.waitingSinceNs.store(steadyNowNs());
   s.queue[t % PortAudioStream::kSlots] = buffer;
   s.tail.store(t + 1, std::memory_order_release);
+  if (SampleTap* tap = sampleTap()) {
+    const uint32_t align = s.format.frameBytes();
+    const uint64_t frames =
+        framesWithinLimit(s.framesHandedOver, s.frameLimit.load(), buffer->length / align);
+    s.framesHandedOver += frames;
+    if (frames > 0) tap->samples(buffer->data, frames * align);
+  }
   askToStart(s);
   if (!stallWatch_) watchStalls();
   return DeviceError::None;
@@ -269,6 +277,10 @@ void PortAudioWaveOut::returnAll(Stream& stream) {
   // What the device holds goes too; the next hand-over starts the stream again.
   s.startAsked = false;
   keeper_->stop(sharedStream(s.handle));
+}
+
+void PortAudioWaveOut::takeBackQueued(Stream& stream) {
+  takeBack(paStream(stream));
 }
 
 bool PortAudioWaveOut::closeStream(Stream& stream) {

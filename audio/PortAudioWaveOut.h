@@ -46,7 +46,7 @@ class PortAudioWaveOut : public QueuedWaveOut {
   void setFrameLimit(uint64_t frames);
   // Seconds until the last frame copied out of the buffers of the open device `handle` is heard
   // (0 if unknown).
-  double secondsUntilSounded(DeviceHandle handle) const;
+  double secondsUntilSounded(DeviceHandle handle) const override;
 
  protected:
   std::unique_ptr<Stream> openStream(uint32_t deviceId, const PcmFormat& format,
@@ -55,6 +55,8 @@ class PortAudioWaveOut : public QueuedWaveOut {
   DeviceError accept(Stream& stream, AudioBuffer* buffer) override;
   void setHalted(Stream& stream, bool halted) override;
   void returnAll(Stream& stream) override;
+  // The queue only: the stream plays on what PortAudio holds, and the next buffer follows it.
+  void takeBackQueued(Stream& stream) override;
   bool closeStream(Stream& stream) override;
   void cutDrain(Stream& stream) override;
   uint64_t framesPlayed(const Stream& stream) const override;

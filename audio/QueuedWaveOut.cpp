@@ -170,6 +170,13 @@ DeviceError QueuedWaveOut::reset(DeviceHandle handle) {
   return DeviceError::None;
 }
 
+DeviceError QueuedWaveOut::retract(DeviceHandle handle) {
+  Stream* stream = findOpen(handle);
+  if (stream == nullptr) return DeviceError::NotOpen;
+  takeBackQueued(*stream);
+  return DeviceError::None;
+}
+
 DeviceError QueuedWaveOut::unprepare(DeviceHandle handle, AudioBuffer* buffer) {
   Stream* stream = findOpen(handle);
   if (stream == nullptr) return DeviceError::NotOpen;

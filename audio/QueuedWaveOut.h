@@ -9,6 +9,7 @@
 #include "EventLoop.h"
 #include "NotificationRing.h"
 #include "OutputDevice.h"
+#include "SampleTap.h"
 
 namespace quor::audio {
 
@@ -41,6 +42,7 @@ class QueuedWaveOut : public OutputDevice {
   DeviceError pause(DeviceHandle handle) override;
   DeviceError resume(DeviceHandle handle) override;
   DeviceError reset(DeviceHandle handle) override;
+  DeviceError retract(DeviceHandle handle) override;
   DeviceError unprepare(DeviceHandle handle, AudioBuffer* buffer) override;
   DeviceError close(DeviceHandle handle) override;
   void cutClose(DeviceHandle handle) override;
@@ -48,6 +50,10 @@ class QueuedWaveOut : public OutputDevice {
   std::string errorText(DeviceError code) const override { return standardErrorText(code); }
   void deliverPending() override;
   int outstanding(DeviceHandle handle) const override;
+
+  // Whoever looks at the samples as the device takes them (null: nobody). It outlives the
+  // device, or is taken away first.
+  void setSampleTap(SampleTap* tap) { sampleTap_ = tap; }
 
   // One open device. Implementations derive their own state from it.
   struct Stream {
@@ -70,6 +76,9 @@ class QueuedWaveOut : public OutputDevice {
   virtual void setHalted(Stream& stream, bool halted) = 0;
   // Stops at once; every queued buffer comes back through bufferDone, in queue order.
   virtual void returnAll(Stream& stream) = 0;
+  // Every queued buffer back through bufferDone, the device playing on what it has taken and
+  // its position kept; returnAll where a device cannot.
+  virtual void takeBackQueued(Stream& stream) { returnAll(stream); }
   // Releases the device; every buffer has come back. True when it is closed now; false when it
   // plays out what it still holds first and reports the end through closed().
   virtual bool closeStream(Stream& stream) = 0;
@@ -89,6 +98,7 @@ class QueuedWaveOut : public OutputDevice {
   std::shared_ptr<Stream> shared(DeviceHandle handle) const;
   // The event loop of the owning thread.
   EventLoop& loop() const { return loop_; }
+  SampleTap* sampleTap() const { return sampleTap_; }
   // From any thread: runs `task` on the owning thread once the work under way there is done,
   // unless this device is gone by then.
   void later(std::function<void()> task);
@@ -132,6 +142,7 @@ class QueuedWaveOut : public OutputDevice {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // what `later` tasks look at
   std::map<DeviceHandle, std::shared_ptr<Stream>> streams_;  // open, or closed and not yet reported
   DeviceHandle nextHandle_ = 1;
+  SampleTap* sampleTap_ = nullptr;
 };
 
 }  // namespace quor::audio

@@ -70,6 +70,13 @@ void SimulatedWaveOut::returnAll(Stream& stream) {
   s.frames = 0;
 }
 
+void SimulatedWaveOut::takeBackQueued(Stream& stream) {
+  // What is left of the front buffer goes back with it; the frames played stay counted.
+  const uint64_t played = static_cast<SimStream&>(stream).frames;
+  returnAll(stream);
+  static_cast<SimStream&>(stream).frames = played;
+}
+
 bool SimulatedWaveOut::closeStream(Stream& stream) {
   // After a reset nothing is left to play out.
   auto& s = static_cast<SimStream&>(stream);

@@ -56,6 +56,7 @@ class SimulatedWaveOut : public QueuedWaveOut {
   DeviceError accept(Stream& stream, AudioBuffer* buffer) override;
   void setHalted(Stream&, bool) override {}
   void returnAll(Stream& stream) override;
+  void takeBackQueued(Stream& stream) override;
   bool closeStream(Stream& stream) override;
   void cutDrain(Stream& stream) override;
   uint64_t framesPlayed(const Stream& stream) const override;

@@ -38,6 +38,9 @@ class ToneOutputAdapter : public quor::ToneOutput {
   bool start() override;
   std::string errorMessage() const override { return AudioOut1.ErrorMessage; }
   std::string failureSinceStart() const override;
+  int64_t playedFrames() const override { return AudioOut1.PlayedFrames(); }
+  int64_t heardFrames() const override { return AudioOut1.HeardFrames(); }
+  bool requeue() override { return AudioOut1.Requeue(); }
 
  private:
   TAudioOut AudioOut1;

@@ -74,6 +74,15 @@ void allCases(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_Fill)->Apply(allCases);
 
+// The noises (3 white, 4 pink, 5 brown, 6 band) at 16 bits; target for pink: <= 10 ns a sample.
+BENCHMARK(BM_Fill)
+    ->ArgNames({"wave", "bits", "signal"})
+    ->Args({3, 16, kConstant})
+    ->Args({4, 16, kConstant})
+    ->Args({5, 16, kConstant})
+    ->Args({6, 16, kConstant})
+    ->Args({6, 16, kLogarithmicSweep});
+
 // Cost of one frame of a two-channel fill of a 1000 Hz sine, 16-bit, per channel mode (1 Left
 // to 5 Binaural), to be set beside twice the mono fill's cost per sample.
 void BM_FillFrames(benchmark::State& state) {

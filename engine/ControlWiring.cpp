@@ -17,6 +17,8 @@ void ControlWiring::controlEvent(Control control, ControlEvent event) {
           p.AmplitudeChange();
           break;
         case Control::WaveForm:
+          p.WaveFormChange();
+          break;
         case Control::WaveDevice:
           p.fEditExit();
           break;

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "Conversions.h"
+#include "NoteName.h"
 #include "PulseGate.h"
 #include "ToneError.h"
 #include "ToneParameters.h"
@@ -17,7 +18,7 @@ namespace {
 // The sweep's two frequencies as the apply reads them, or nothing for a text that is no number.
 std::optional<float> hertzIn(const ToneControls& controls, Control field) {
   try {
-    return IntlStrToFloat(controls.text(field));
+    return FrequencyToFloat(controls.text(field));
   } catch (const ToneError&) {
     return std::nullopt;
   }

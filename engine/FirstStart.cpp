@@ -11,8 +11,9 @@ void prepareFirstStart(ToneEngine& engine, ToneControls& controls) {
     controls.setItemIndex(selection.list, selection.index);
   }
   if (controls.itemIndex(Control::WaveDevice) < 0) controls.setItemIndex(Control::WaveDevice, 0);
-  for (MenuOption option : {MenuOption::FlashScreenWhenFinished, MenuOption::DisableScreensaver,
-                            MenuOption::ShowFrequencySlider, MenuOption::Dither}) {
+  for (MenuOption option :
+       {MenuOption::FlashScreenWhenFinished, MenuOption::DisableScreensaver,
+        MenuOption::ShowFrequencySlider, MenuOption::Dither, MenuOption::SoftStartStop}) {
     controls.setMenuChecked(option, false);
   }
   controls.setChecked(Control::chkPositiveOffset, false);

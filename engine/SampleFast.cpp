@@ -23,6 +23,7 @@
 
 #include "Conversions.h"
 #include "ExponentialSweep.h"
+#include "Noise.h"
 #include "PulseGate.h"
 #include "SampleFast.h"
 #include "SampleKernels.h"
@@ -87,6 +88,7 @@ struct FillPlan {
   double triangleScale = 0.0;  // (2/pi) scale: the ideal triangle's slope in samples
   double triangleSlack = 0.0;  // A and B of the ideal triangle's trust test
   double triangleSlackPerU = 0.0;
+  NoiseScale noiseScale;
 };
 
 FillPlan makePlan(const WorkingValues& v, const FillInputs& in) {
@@ -111,6 +113,7 @@ FillPlan makePlan(const WorkingValues& v, const FillInputs& in) {
   // The computed ideal product's error grows with the scale: 2^-29 up to the 16-bit one.
   plan.triangleSlackPerU =
       floatStep + 0x1p-28 * std::max(1.0, std::fabs(plan.fastScale) * 0x1p-15);
+  plan.noiseScale = noiseScaleOf(v.AmplitudeFactor);
   return plan;
 }
 
@@ -645,6 +648,26 @@ int32_t writeSlots(const FillPlan& plan, const Block& b, int32_t count, int32_t 
   return current;
 }
 
+// Noise steps on with the phase, on every slot that steps it; a silent slot drops its sample.
+void noiseBlock(const FillPlan& plan, WorkingValues& v, Block& b, int32_t count) {
+  double phase[kBlock];
+  int32_t slot[kBlock];
+  int32_t noise[kBlock];
+  int32_t drawn = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    phase[drawn] = b.phase[i];
+    slot[drawn] = i;
+    drawn += b.kind[i] != SlotKind::kHeld;
+  }
+  noiseSamples(plan.waveform, v.Noise, v.SampleRate, phase, drawn, noise);
+  for (int32_t i = 0; i < kBlock; ++i) b.trusted[i] = -1;
+  for (int32_t j = 0; j < drawn; ++j) {
+    b.rounded[slot[j]] =
+        plan.integer ? noiseInteger(plan.noiseScale, noise[j], plan.format == SlotFormat::TwentyFour)
+                     : noiseFloat(plan.noiseScale, noise[j]);
+  }
+}
+
 bool moreFollows(const WorkingValues& v, const FillInputs& in) {
   if (v.SamplesPerPeriod <= 0) return false;
   return !(v.SampleCounter >= v.SamplesPerPeriod && !in.loop);
@@ -669,7 +692,8 @@ bool FillChannel(WorkingValues& v, const FillInputs& in, uint8_t* buffer, int32_
                  int32_t stride) {
   if (in.sweep && v.Synchronized.On) return FillSynchronizedSweep(v, in, buffer, slots, stride);
   const FillPlan plan = makePlan(v, in);
-  const bool dither = in.dither && plan.integer;
+  const bool noise = isNoise(plan.waveform);
+  const bool dither = in.dither && plan.integer && !noise;
   const EvaluateFunction evaluate = evaluatorFor(plan);
   const StepFunction step = stepFor<1>(plan, sweepKindOf(plan, v));
   WorkingValues* const values[1] = {&v};
@@ -678,7 +702,11 @@ bool FillChannel(WorkingValues& v, const FillInputs& in, uint8_t* buffer, int32_
   for (int32_t first = 0; first < slots; first += kBlock) {
     const int32_t count = slots - first < kBlock ? slots - first : kBlock;
     step(values, plan, blocks, count);
-    evaluate(plan, block);
+    if (noise) {
+      noiseBlock(plan, v, block, count);
+    } else {
+      evaluate(plan, block);
+    }
     v.CurrentSample = writeSlots(plan, block, count, v.CurrentSample, buffer + first * stride,
                                  stride, dither ? &v.DitherState : nullptr);
   }
@@ -697,7 +725,8 @@ bool FillChannelPair(WorkingValues& left, WorkingValues& right, const FillInputs
     return FillChannel(left, in, buffer, frames, stride);
   }
   // Each channel draws its dither from a generator of its own.
-  const bool dither = in.dither && plan.integer;
+  const bool noise = isNoise(plan.waveform);
+  const bool dither = in.dither && plan.integer && !noise;
   const EvaluateFunction evaluate = evaluatorFor(plan);
   const StepFunction step = stepFor<2>(plan, sweep);
   WorkingValues* const values[2] = {&left, &right};
@@ -708,8 +737,13 @@ bool FillChannelPair(WorkingValues& left, WorkingValues& right, const FillInputs
     const int32_t count = frames - first < kBlock ? frames - first : kBlock;
     uint8_t* out = buffer + first * stride;
     step(values, plan, blocks, count);
-    evaluate(plan, leftBlock);
-    evaluate(plan, rightBlock);
+    if (noise) {
+      noiseBlock(plan, left, leftBlock, count);
+      noiseBlock(plan, right, rightBlock, count);
+    } else {
+      evaluate(plan, leftBlock);
+      evaluate(plan, rightBlock);
+    }
     if (plainSixteenBitFrames(plan, dither, leftBlock, rightBlock, count)) {
       // Whole frames of two samples, which the compiler converts a vector at a time.
       for (int32_t i = 0; i < count; ++i) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "Conversions.h"
+#include "Noise.h"
 #include "PulseGate.h"
 #include "SampleSynthesis.h"
 
@@ -38,8 +39,12 @@ std::optional<long double> nextExact(WorkingValues& v, int32_t waveform, bool sw
   if (static_cast<long double>(v.Phase) > kTwoPi) {
     v.Phase = static_cast<double>(static_cast<long double>(v.Phase) - kTwoPi);
   }
+  // Noise steps on with the phase, also where a pulse silences it.
+  int32_t noise = 0;
+  if (isNoise(waveform)) noiseSamples(waveform, v.Noise, v.SampleRate, &v.Phase, 1, &noise);
   if (v.PulsesPerSecond != 0 && !pulseSounds(pulsePeriod(v), v.DutyFraction, v.SampleCounter))
     return std::nullopt;
+  if (isNoise(waveform)) return noiseExact(v.AmplitudeFactor, noise);
   const long double scale = 32767.0L * v.AmplitudeFactor;
   switch (waveform) {
     case static_cast<int32_t>(WaveformKind::Sine):
@@ -60,7 +65,8 @@ int32_t NextSampleIn(WorkingValues& v, int32_t waveform, bool sweep, SlotFormat 
   const std::optional<long double> exact = nextExact(v, waveform, sweep);
   if (!exact) return zeroLevel(format, v.PositiveOffsetOn);
   int32_t sample = 0;
-  if (dither && format != SlotFormat::Float) {
+  // Noise is not dithered: it needs no help to hide its rounding.
+  if (dither && format != SlotFormat::Float && !isNoise(waveform)) {
     sample = ditheredSample(format, *exact, v.DitherState);
     return v.PositiveOffsetOn ? withPositiveOffset(format, sample) : sample;
   }

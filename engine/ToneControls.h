@@ -37,7 +37,13 @@ enum class Control {
 enum class SignalPage { Constant, Sweep };
 
 // Check items of the Tools menu.
-enum class MenuOption { ShowFrequencySlider, DisableScreensaver, FlashScreenWhenFinished, Dither };
+enum class MenuOption {
+  ShowFrequencySlider,
+  DisableScreensaver,
+  FlashScreenWhenFinished,
+  Dither,
+  SoftStartStop,  // the fade at every start and stop (Fade.h)
+};
 
 enum class LedColour { Red, Lime };  // RGB 255,0,0 while silent; 0,255,0 while a tone sounds
 

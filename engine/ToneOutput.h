@@ -33,6 +33,16 @@ class ToneOutput {
   // The device's error text when the output started last has failed since (its device went
   // away while playing); empty after a failed start and while all is well.
   virtual std::string failureSinceStart() const = 0;
+
+  // Frames of the tone started last that the device has played out, as near as it can tell:
+  // what the listener hears now. -1 when it cannot tell.
+  virtual int64_t playedFrames() const { return -1; }
+  // Of those, the frames the listener has heard: the device's latency taken off.
+  virtual int64_t heardFrames() const { return playedFrames(); }
+  // Takes back the audio queued on the device and fills the ring again at once through the
+  // fill, as a start does, so that the next samples are heard within the device's latency
+  // rather than after the ring. False when nothing plays or the device refuses.
+  virtual bool requeue() { return false; }
 };
 
 }  // namespace quor

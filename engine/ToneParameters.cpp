@@ -11,6 +11,7 @@
 #include "Conversions.h"
 #include "ExponentialSweep.h"
 #include "FrequencyScale.h"
+#include "NoteName.h"
 #include "ToneError.h"
 #include "WindowLayout.h"
 
@@ -76,12 +77,15 @@ std::string frequencyProblemOf(Control control, const std::string& text, int32_t
   if (field == std::end(kFrequencyFields)) return {};
   float hertz = 0;
   try {
-    hertz = IntlStrToFloat(text);
+    hertz = FrequencyToFloat(text);
   } catch (const ToneError&) {
     return {};  // no number: the apply puts the field's own default there
   }
   if (frequencyWithinBandwidth(hertz, sampleRate)) return {};
-  const std::string said = field->caption + trimmed(text) + " Hz ";
+  // A note is said with the frequency it names, which is what the range is about.
+  const std::string said =
+      field->caption + trimmed(text) +
+      (noteFrequency(text, noteReference()) ? " (" + decimalText(hertz) + " Hz) " : " Hz ");
   if (hertz <= 0) return said + "is not above 0 Hz: choose a higher frequency";
   if (hertz < static_cast<long double>(sampleRate) / 2) {
     return said + "is too low to play: choose a higher frequency";
@@ -108,7 +112,7 @@ std::string binauralProblemOf(const std::string& text, const std::string& beatTe
                               int32_t sampleRate, const std::string& bandwidthText) {
   float hertz = 0;
   try {
-    hertz = IntlStrToFloat(text);
+    hertz = FrequencyToFloat(text);
   } catch (const ToneError&) {
     return {};
   }
@@ -130,7 +134,7 @@ int32_t ToneParameters::sampleRateFromBandwidth() const {
 void ToneParameters::fEditExit() {
   for (const auto& field : kFrequencyFields) {
     try {
-      IntlStrToFloat(controls_.text(field.control));
+      FrequencyToFloat(controls_.text(field.control));
     } catch (const ToneError&) {
       controls_.setText(field.control, field.repairText);
     }
@@ -176,7 +180,7 @@ void ToneParameters::fEditExit() {
     return;
   }
 
-  const float f = IntlStrToFloat(controls_.text(Control::fEdit));
+  const float f = FrequencyToFloat(controls_.text(Control::fEdit));
   if (controls_.menuChecked(MenuOption::ShowFrequencySlider) && controls_.sliderExists()) {
     controls_.setSliderPosition(SliderPosition(f));
   }
@@ -261,8 +265,9 @@ ToneParameters::Frequencies ToneParameters::frequenciesOf(float initialHertz,
 void ToneParameters::deriveFrequencies() {
   WorkingValues& v = values_;
   const bool constant = controls_.activePage() == SignalPage::Constant;
-  const float initial = IntlStrToFloat(controls_.text(constant ? Control::fEdit : Control::fInit));
-  const float final = constant ? initial : IntlStrToFloat(controls_.text(Control::fFinal));
+  const float initial =
+      FrequencyToFloat(controls_.text(constant ? Control::fEdit : Control::fInit));
+  const float final = constant ? initial : FrequencyToFloat(controls_.text(Control::fFinal));
   const Frequencies left = frequenciesOf(initial, final);
   v.NormInitFreq = left.NormInitFreq;
   v.NormFinalFreq = left.NormFinalFreq;
@@ -321,7 +326,7 @@ void ToneParameters::FSListChange() {
     controls_.setSliderRange(SliderMaximumOfRate(values_.SampleRate), std::to_string(half));
   }
   for (const auto& field : kFrequencyFields) {
-    if (IntlStrToFloat(controls_.text(field.control)) > half) {
+    if (FrequencyToFloat(controls_.text(field.control)) > half) {
       controls_.setText(field.control, std::to_string(half));
     }
   }
@@ -346,6 +351,19 @@ void ToneParameters::PulsedOnClick() {
   fEditExit();
 }
 
+void ToneParameters::WaveFormChange() {
+  enableFrequencyFields(controls_);
+  fEditExit();
+}
+
+void enableFrequencyFields(ToneControls& controls) {
+  const int waveform = controls.itemIndex(Control::WaveForm);
+  // Band noise takes its centre from them; the other noises have no frequency.
+  const bool frequency = !isNoise(waveform) || waveform == static_cast<int>(WaveformKind::Band);
+  for (Control c : {Control::fEdit, Control::fInit, Control::fFinal})
+    controls.setEnabled(c, frequency);
+}
+
 void ToneParameters::ChannelsChange() {
   const bool binaural =
       channelModeOfIndex(controls_.itemIndex(Control::Channels)) == ChannelMode::Binaural;
@@ -368,9 +386,10 @@ void ToneParameters::BeatExit() {
 
 void ToneParameters::frequencyTextChange(Control field) {
   const std::string text = controls_.text(field);
-  if (text.empty()) return;
+  // A note name is typed a letter at a time: "C" is on its way to "C#5".
+  if (text.empty() || isNoteNameBeginning(text)) return;
   try {
-    IntlStrToFloat(text);
+    FrequencyToFloat(text);
   } catch (const ToneError&) {
     controls_.setText(field, "1000");
   }

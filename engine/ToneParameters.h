@@ -24,6 +24,10 @@ std::string frequencyProblemOf(Control field, const std::string& text, int32_t s
 // (a Beat field's text): empty when the right channel's frequency, the two together, plays.
 std::string binauralProblemOf(const std::string& text, const std::string& beatText,
                               int32_t sampleRate, const std::string& bandwidthText);
+// The frequency fields are enabled for the waveforms that have a frequency (all but white, pink
+// and brown noise).
+void enableFrequencyFields(ToneControls& controls);
+
 // The beat that a Beat field's text gives: its number held within 0.1 to 100 Hz, the default
 // beat for a text that is no number.
 float beatOf(const std::string& beatText);
@@ -42,6 +46,7 @@ class ToneParameters {
   void PulsedOnClick();
   // The Channels list: the Beat field is for Binaural only; then the apply.
   void ChannelsChange();
+  void WaveFormChange();
   // Leaving the Beat field: a text that is no number becomes the default beat, one outside
   // 0.1 to 100 Hz the nearest end; then the apply.
   void BeatExit();

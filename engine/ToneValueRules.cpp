@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "Conversions.h"
+#include "NoteName.h"
 #include "ToneError.h"
 #include "ToneParameters.h"
 
@@ -39,7 +40,7 @@ ValueJudgement judgeFrequency(const std::string& text, const std::string& bandwi
   ValueJudgement judgement{ValueVerdict::NotAsWritten,
                            "a frequency must be a number above 0 and below " + bandwidth + " Hz"};
   try {
-    if (frequencyWithinBandwidth(IntlStrToFloat(text), sampleRateOfBandwidth(bandwidth)))
+    if (frequencyWithinBandwidth(FrequencyToFloat(text), sampleRateOfBandwidth(bandwidth)))
       judgement.verdict = ValueVerdict::AsWritten;
   } catch (const ToneError&) {
     // not a number: the change handling writes "1000" over it

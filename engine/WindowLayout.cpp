@@ -29,7 +29,8 @@ const std::vector<std::string>& bufferCountItems() {
 }
 
 const std::vector<std::string>& waveformItems() {
-  static const std::vector<std::string> items{"Sine", "Square", "Triangular"};
+  static const std::vector<std::string> items{"Sine",        "Square",      "Triangular", "White noise",
+                                              "Pink noise", "Brown noise", "Band noise"};
   return items;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "SynchronizedSweepValues.h"
+#include "Noise.h"
 
 namespace quor {
 
@@ -45,11 +46,21 @@ struct WorkingValues {
   int32_t SampleCounter = 0;  // next sample within the period
   int32_t CurrentSample = 0;  // last computed sample on the 16-bit scale, held between tones
   uint64_t DitherState = 0;   // the dither's generator, from kDitherSeed at every start
+  uint64_t NoiseSeed = kDefaultNoiseSeed;  // the noise's samples follow from it alone
+  NoiseState Noise;           // from NoiseSeed at every start
   bool ToneBusy = false;      // from the output's start notification to its stop notification
 };
 
 // Item index of the WaveForm list; any other index is silence.
-enum class WaveformKind : int32_t { Sine = 0, Square = 1, Triangular = 2 };
+enum class WaveformKind : int32_t {
+  Sine = 0,
+  Square = 1,
+  Triangular = 2,
+  White = 3,
+  Pink = 4,
+  Brown = 5,
+  Band = 6,  // a third of an octave around the tone's frequency
+};
 
 // Extended-precision pi, as the arithmetic of the engine uses it.
 inline constexpr long double kPi = 3.141592653589793238462643383279502884L;

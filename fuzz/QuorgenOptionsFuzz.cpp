@@ -2,8 +2,10 @@
 // Any command line for quorgen, its arguments separated by NUL bytes as the system hands them
 // over. quorgen answers a usage error, or a request whose apply leaves finite working values
 // and a positive sample rate; a few buffers of that tone, played into the simulated device,
-// stay inside their buffers and within the sample range of their format.
+// stay inside their buffers and within the sample range of their format. A sum that --expect
+// accepts is held as the report writes it, and a render always has a file to write.
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,7 +59,7 @@ void playAFewBuffers(const tools::QuorgenRequest& request) {
     device.advance(frames);
     device.deliverPending();
   }
-  requireSamplesInRange(device.played(), bits, request.offset);
+  requireSamplesInRange(device.played(), bits, request.offset, request.fade.value_or(0) > 0);
   requireFillStaysInside(engine, component.BufferSize());
   requireFiniteValues(engine.values);
   engine.toneSwitch.stopsignal();
@@ -73,6 +75,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   const tools::QuorgenCommand command = parsed.request.command;
+  // A sum is held as the report writes it, so that any spelling of it compares equal.
+  if (const std::optional<std::string>& sum = parsed.request.expect) {
+    require(sum->size() == 64 && sum->find_first_not_of("0123456789abcdef") == std::string::npos,
+            "an accepted --expect is 64 lower-case hexadecimal digits: " + *sum);
+    require(command == tools::QuorgenCommand::Play || command == tools::QuorgenCommand::Render,
+            "--expect is for play and render");
+  }
+  require(command != tools::QuorgenCommand::Render || !parsed.request.output.empty(),
+          "a render has a file to write");
   if (command == tools::QuorgenCommand::Play || command == tools::QuorgenCommand::Render)
     playAFewBuffers(parsed.request);
   return 0;

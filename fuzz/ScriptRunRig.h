@@ -54,6 +54,7 @@ class ScriptRunRig {
   // First: the host and the interpreter are made on them.
   tools::SimulatedToneRun run_;
   tools::QuorgenRequest settings_;
+  bool faded_ = false;  // a fade line has switched the soft start and stop on
 
  public:
   // Scripts that repeat or play long tones are cut short by Cancel, as a user would: after
@@ -70,6 +71,7 @@ class ScriptRunRig {
     run_.controls.onHideScriptDialog = [this] { host.hideDialog(); };
     host.at(kBudgetFrames * 1000 / run_.engine.values.SampleRate, [this] { cutShort(); });
     host.onLineCarriedOut = [this] {
+      faded_ = faded_ || run_.controls.menuChecked(MenuOption::SoftStartStop);
       if (onLineCarriedOut) onLineCarriedOut();
       if (++lines_ == kBudgetLines) cutShort();
     };
@@ -101,7 +103,8 @@ class ScriptRunRig {
             "Loop is as it was before the run");
     require(!run_.output.active() && !run_.engine.values.ToneBusy, "the tone is off after the run");
     require(run_.controls.led() == LedColour::Red, "the LED shows silence");
-    requireSamplesInRange(run_.device.played(), run_.output.quantization(), settings_.offset);
+    requireSamplesInRange(run_.device.played(), run_.output.quantization(), settings_.offset,
+                          faded_);
   }
 
   // The bandwidth the window shows, as its list item.

@@ -28,9 +28,10 @@ inline void requireFiniteValues(const WorkingValues& v) {
 }
 
 // Lowest and highest sample of the format: 16-bit signed or 8-bit unsigned, the positive
-// offset keeping the signal above its zero level.
-inline std::pair<int, int> sampleRange(int bits, bool offset) {
-  if (bits == 16) return {offset ? 1 : -32767, 32767};
+// offset keeping the signal above its zero level, unless the soft start and stop fades it
+// (offset included) to silence.
+inline std::pair<int, int> sampleRange(int bits, bool offset, bool faded = false) {
+  if (bits == 16) return {offset ? (faded ? 0 : 1) : -32767, 32767};
   return {offset ? 128 : 1, 255};
 }
 
@@ -39,8 +40,8 @@ inline std::pair<int, int> sampleRange(int bits, bool offset) {
 #define QUOR_FUZZ_UNCOVERED __attribute__((no_sanitize("coverage")))
 
 QUOR_FUZZ_UNCOVERED inline void requireSamplesInRange(const std::vector<uint8_t>& bytes, int bits,
-                                                      bool offset) {
-  const auto [lowest, highest] = sampleRange(bits, offset);
+                                                      bool offset, bool faded = false) {
+  const auto [lowest, highest] = sampleRange(bits, offset, faded);
   const size_t step = bits == 16 ? 2 : 1;
   // One check of the extremes, not one a sample: the samples of a run are many.
   int least = lowest, most = highest;

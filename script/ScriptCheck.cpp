@@ -9,6 +9,8 @@
 #include "Channels.h"
 #include "Conversions.h"
 #include "ExponentialSweep.h"
+#include "Fade.h"
+#include "NoteName.h"
 #include "ScriptInterpreter.h"
 #include "ScriptLine.h"
 #include "ScriptText.h"
@@ -23,10 +25,10 @@ namespace {
 
 using Severity = ScriptFinding::Severity;
 
-constexpr std::string_view kCommands[] = {"tone", "sweep", "esweep", "pause",   "delay",
-                                          "repeat", "rem", "end",    "channels"};
+constexpr std::string_view kCommands[] = {"tone", "sweep",  "esweep",   "pause", "delay",
+                                          "repeat", "rem", "end", "channels", "fade"};
 
-enum class Quantity { Frequency, Period, Pulses, Duty, Level, SweepLaw, Seconds };
+enum class Quantity { Frequency, Period, Pulses, Duty, Level, SweepLaw, Seconds, Fade };
 
 struct FieldUse {
   int field;
@@ -50,6 +52,7 @@ constexpr FieldUse kSweepUses[] = {{2, "initial frequency", Quantity::Frequency}
 // A synchronized sweep reads a sweep line's fields but the law.
 constexpr std::span<const FieldUse> kSynchronizedUses(kSweepUses, std::size(kSweepUses) - 1);
 constexpr FieldUse kDelayUses[] = {{2, "seconds", Quantity::Seconds}};
+constexpr FieldUse kFadeUses[] = {{2, "milliseconds", Quantity::Fade}};
 // The channels line is read apart (checkChannels); these name its fields.
 constexpr FieldUse kChannelsUses[] = {{2, "channels", Quantity::SweepLaw}};
 constexpr FieldUse kBinauralUses[] = {{2, "channels", Quantity::SweepLaw},
@@ -60,6 +63,7 @@ std::span<const FieldUse> usesOf(std::string_view word) {
   if (word == "sweep") return kSweepUses;
   if (word == "esweep") return kSynchronizedUses;
   if (word == "delay") return kDelayUses;
+  if (word == "fade") return kFadeUses;
   return {};
 }
 
@@ -97,7 +101,8 @@ class Checker {
     // Choosing the bandwidth holds each frequency field at most at its new limit.
     const int32_t half = sampleRate_ / 2;
     for (FrequencyField& field : frequencies_)
-      if (IntlStrToFloat(field.text) > static_cast<float>(half)) field.text = std::to_string(half);
+      if (FrequencyToFloat(field.text) > static_cast<float>(half))
+        field.text = std::to_string(half);
   }
 
   ScriptCheck read(const std::vector<std::string>& lines);
@@ -110,6 +115,7 @@ class Checker {
   void checkValues(std::span<const FieldUse> uses, int reached);
   void checkUnused(std::span<const FieldUse> uses, int reached);
   void checkChannels(int reached);
+  void checkFade(const std::string& text);
   void typeFields();
   std::string refusal(const FieldUse& use) const;
   void judged(const FieldUse& use, const ValueJudgement& judgement, const std::string& where = "",
@@ -233,7 +239,7 @@ bool Checker::wordIsCommand(std::string_view trimmed) {
   } else {
     note(Severity::Error, quoted(word) +
                               " is no command: a line starts with tone, sweep, esweep, delay, pause, "
-                              "channels, rem, repeat or end");
+                              "channels, fade, rem, repeat or end");
   }
   return false;
 }
@@ -318,8 +324,30 @@ void Checker::checkValues(std::span<const FieldUse> uses, int reached) {
           endPass(ScriptPass::Ending::Invalid, number_);
         }
         break;
+      case Quantity::Fade:
+        checkFade(text);
+        break;
     }
   }
+}
+
+void Checker::checkFade(const std::string& text) {
+  std::string stops;
+  try {
+    const int32_t length = StrictInteger(text);
+    if (length != 0 && (length < kShortestFadeMs || length > kLongestFadeMs)) {
+      stops = ScriptInterpreter::kBadFade + std::to_string(number_);
+    }
+  } catch (const ToneError& e) {
+    stops = e.what();
+  }
+  if (stops.empty()) return;
+  if (stopLine_ == 0) stopLine_ = number_;
+  note(Severity::Error,
+       (text.empty() ? "no milliseconds (field 2)" : "milliseconds " + quoted(text)) +
+           ": a fade is 0 (none) or 1 to 1000 milliseconds; the run stops with \"" +
+           shownScriptText(stops, kLongestQuote, true) + "\"");
+  endPass(ScriptPass::Ending::Invalid, number_);
 }
 
 void Checker::judged(const FieldUse& use, const ValueJudgement& judgement, const std::string& where,
@@ -411,11 +439,11 @@ void Checker::typeFields() {
     FrequencyField& field = frequencies_[i];
     field.text = fields_[sweep ? static_cast<int>(i) + 1 : 2];
     // The field's change handling writes "1000" over a text that is no number; the apply
-    // repairs an empty one.
+    // repairs an empty one, and one that stops short of a note name ("C#").
     try {
-      IntlStrToFloat(field.text);
+      FrequencyToFloat(field.text);
     } catch (const ToneError&) {
-      field.text = field.text.empty() ? field.repair : "1000";
+      field.text = field.text.empty() || isNoteNameBeginning(field.text) ? field.repair : "1000";
     }
   }
   if (!refused_.empty()) return;
@@ -425,8 +453,8 @@ void Checker::typeFields() {
     refused_ = frequencyProblemOf(field.control, field.text, sampleRate_, bandwidth_);
     if (!refused_.empty()) return;
   }
-  if (word == "esweep" &&
-      !(IntlStrToFloat(frequencies_[2].text) > IntlStrToFloat(frequencies_[1].text))) {
+  if (word == "esweep" && !(FrequencyToFloat(frequencies_[2].text) >
+                            FrequencyToFloat(frequencies_[1].text))) {
     refused_ = kFallingSynchronizedSweep;
     note(Severity::Error, "the run stops with \"" + refused_ + "\"");
     return;
@@ -454,7 +482,8 @@ std::string Checker::refusal(const FieldUse& use) const {
 }
 
 void Checker::addToPass(std::span<const FieldUse> uses) {
-  if (passEnded_ || uses.empty()) return;
+  // A fade line plays nothing and takes no time.
+  if (passEnded_ || uses.empty() || uses.front().quantity == Quantity::Fade) return;
   ScriptPass& pass = result_.pass;
   pass.sounds = true;
   if (uses.front().quantity == Quantity::Seconds) {
@@ -465,7 +494,7 @@ void Checker::addToPass(std::span<const FieldUse> uses) {
   const auto period = std::find_if(uses.begin(), uses.end(), [](const FieldUse& use) {
     return use.quantity == Quantity::Period;
   });
-  if (const auto shape = synchronizedShape(); fields_[1] == "esweep" && shape) {
+  if (const auto shape = fields_[1] == "esweep" ? synchronizedShape() : std::nullopt) {
     // The period adapts to the rounded rate.
     pass.seconds += static_cast<double>(shape->samples) / sampleRate_;
     return;
@@ -474,8 +503,8 @@ void Checker::addToPass(std::span<const FieldUse> uses) {
 }
 
 std::optional<SynchronizedSweepShape> Checker::synchronizedShape() const {
-  return synchronizedSweepShape(IntlStrToFloat(frequencies_[1].text),
-                                IntlStrToFloat(frequencies_[2].text),
+  return synchronizedSweepShape(FrequencyToFloat(frequencies_[1].text),
+                                FrequencyToFloat(frequencies_[2].text),
                                 LenientInteger(fields_[4]), sampleRate_);
 }
 

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 
 namespace quor {
+
+class ScriptFields;
 
 // What a script run needs around it besides the tone controls: the progress dialog, the main
 // window, messages and the passing of time. The window, a command-line player and a renderer
@@ -21,6 +24,9 @@ class ScriptHost {
   virtual void hideDialog() = 0;
   virtual bool dialogVisible() const = 0;
   virtual void setStatus(const std::string& text) = 0;  // "Line 3: tone"
+  // Line `lineCounter` has been read into `fields`, the fields it does not reach carried over
+  // from the lines before, and is about to be carried out. For a host that keeps an account.
+  virtual void lineTaken(int64_t /*lineCounter*/, const ScriptFields& /*fields*/) {}
 
   // The main window takes no input while a script runs. Redrawing shows the page a line has
   // just chosen before its tone starts.

@@ -7,6 +7,7 @@
 
 #include "Channels.h"
 #include "Conversions.h"
+#include "Fade.h"
 #include "ScriptFile.h"
 #include "ScriptLine.h"
 
@@ -75,6 +76,7 @@ void ScriptInterpreter::runLines(ScriptFile& file) {
     const std::string line = file.readLine();
     ++lineCounter;
     fields.take(trimScriptLine(line));
+    host_.lineTaken(lineCounter, fields);
     host_.setStatus("Line " + std::to_string(lineCounter) + ": " + fields[1]);
     carryOut(fields, file, lineCounter);
     host_.waitWhileBusy([this] { return engine_.values.ToneBusy; });
@@ -107,6 +109,8 @@ void ScriptInterpreter::carryOut(const ScriptFields& fields, ScriptFile& file,
     lineCounter = 0;
   } else if (word == "channels") {
     channels(fields, lineCounter);
+  } else if (word == "fade") {
+    fade(fields[2], lineCounter);
   } else if (word != "rem" && word != "end") {
     host_.showMessage(kInvalidCommand + std::to_string(lineCounter));
     host_.hideDialog();
@@ -134,6 +138,18 @@ void ScriptInterpreter::channels(const ScriptFields& fields, int64_t lineCounter
   controls_.setItemIndex(Control::Channels, static_cast<int>(*mode));
   controls_.setEnabled(Control::Beat, binaural);
   if (binaural && !fields[3].empty()) controls_.setText(Control::Beat, fields[3]);
+}
+
+// Chosen in the Tools menu as a user would: the tones after it start and end with this fade,
+// and the window keeps it, as it keeps the channels.
+void ScriptInterpreter::fade(const std::string& milliseconds, int64_t lineCounter) {
+  const int32_t length = StrictInteger(milliseconds);
+  if (length != 0 && !setFadeLength(length)) {
+    host_.showMessage(kBadFade + std::to_string(lineCounter));
+    host_.hideDialog();
+    return;
+  }
+  controls_.setMenuChecked(MenuOption::SoftStartStop, length != 0);
 }
 
 void ScriptInterpreter::prepareTone(SignalPage page, const ScriptFields& fields) {

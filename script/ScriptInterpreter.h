@@ -35,6 +35,7 @@ class ScriptInterpreter {
 
   static constexpr const char* kPauseMessage = "Pause in script. Please press OK to continue";
   static constexpr const char* kInvalidCommand = "An invalid script command was found in line ";
+  static constexpr const char* kBadFade = "A fade is 0 (none) or 1 to 1000 milliseconds; line ";
   // "channels MODE [BEAT]" with a MODE that is none of the words.
   static std::string unknownChannelsMessage(const std::string& mode, int64_t line);
 
@@ -43,6 +44,7 @@ class ScriptInterpreter {
   void carryOut(const ScriptFields& fields, ScriptFile& file, int64_t& lineCounter);
   void prepareTone(SignalPage page, const ScriptFields& fields);
   void channels(const ScriptFields& fields, int64_t lineCounter);
+  void fade(const std::string& milliseconds, int64_t lineCounter);
   void delay(const std::string& seconds);
 
   ToneControls& controls_;

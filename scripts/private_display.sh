@@ -49,11 +49,19 @@ program_window_start() {
   sleep 0.5
 }
 
+# program_close_keys: presses Ctrl+X in the program's window (which closes it).
+program_close_keys() {
+  # The window is gone before the keys are released, which xdotool reports as an error and
+  # leaves them held: the display, which outlives its clients, would repeat Ctrl+X into the
+  # next program it starts. Released here by hand.
+  xdotool key --window "$window" --clearmodifiers ctrl+x 2>/dev/null || true
+  xdotool keyup ctrl+x 2>/dev/null || true
+}
+
 # program_window_close: closes the program's window with Ctrl+X and waits for the program to
 # end; fails with a message when it is still running 5 s later.
 program_window_close() {
-  # The window is gone before the keys are released, which xdotool reports as an error.
-  xdotool key --window "$window" --clearmodifiers ctrl+x 2>/dev/null || true
+  program_close_keys
   for _ in $(seq 50); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$program_pid" 2>/dev/null; then echo "Ctrl+X did not close the program"; return 1; fi
   wait "$program_pid"

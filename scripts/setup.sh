@@ -15,6 +15,8 @@ run_packages=(
   qt6-base-dev qt6-base-dev-tools portaudio19-dev libsndfile1-dev
   # the FFT of quorgen ir and of the benchmarks' measurements
   libfftw3-dev
+  # the report of quorgen's samples: JSON, and SHA-256 from OpenSSL's libcrypto
+  nlohmann-json3-dev libssl-dev
   # sound through the system's sound server (PortAudio reaches it through ALSA)
   libasound2-plugins
   # drawn and generated at build time: the icon files and the manual pages
@@ -28,14 +30,16 @@ test_packages=(
   pulseaudio pulseaudio-utils alsa-utils
   # a virtual display, screenshots and a session bus for the window's tests
   xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core fonts-dejavu-extra dbus
-  # reading back what the programs write
-  sox
+  # reading back what the programs write, and a check of quorgen's report against its schema
+  sox python3-jsonschema
   # what the installed program and its package are checked with
   dpkg-dev desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl man-db
   lintian binutils
 )
 bench_packages=(
   libbenchmark-dev
+  # what the report's sums are held against
+  openssl
 )
 package_packages=(
   dpkg-dev lintian

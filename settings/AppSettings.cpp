@@ -7,6 +7,9 @@
 #include "AppSettingsFile.h"
 #include "AppSettingsValue.h"
 #include "Channels.h"
+#include "Fade.h"
+#include "NoteName.h"
+#include "ToneParameters.h"
 #include "WindowLayout.h"
 
 namespace quor {
@@ -73,6 +76,39 @@ void restoreDither(ToneControls& controls, const QSettings* settings) {
   controls.setMenuChecked(MenuOption::Dither, stored.value_or(0) != 0);
 }
 
+// The note reference and the soft start and stop came later again, apart as well: a store
+// without them has 440 Hz and no fade of 10 ms.
+constexpr const char* kNoteReferenceKey = "NoteReference";
+constexpr const char* kSoftStartKey = "SoftStartStop";
+constexpr const char* kFadeLengthKey = "FadeLength";
+
+void restoreSoundExtras(ToneControls& controls, const QSettings* settings) {
+  std::optional<uint32_t> soft, fade;
+  double reference = kDefaultNoteReference;
+  if (settings != nullptr) {
+    soft = storedWholeNumber(settings->value(kSoftStartKey));
+    fade = storedWholeNumber(settings->value(kFadeLengthKey));
+    bool read = false;
+    const double stored = settings->value(kNoteReferenceKey).toString().toDouble(&read);
+    if (read) reference = stored;
+  }
+  if (!setNoteReference(reference)) setNoteReference(kDefaultNoteReference);
+  if (!fade || !setFadeLength(static_cast<int32_t>(*fade))) setFadeLength(kDefaultFadeMs);
+  controls.setMenuChecked(MenuOption::SoftStartStop, soft.value_or(0) != 0);
+}
+
+struct SoundExtras {
+  QString reference = QString::number(noteReference(), 'g', 10);
+  uint32_t fade = static_cast<uint32_t>(fadeLength());
+  uint32_t soft = 0;
+};
+
+bool holdsSoundExtras(const QSettings& settings, const SoundExtras& extras) {
+  return settings.value(kNoteReferenceKey).toString() == extras.reference &&
+         storedWholeNumber(settings.value(kFadeLengthKey)) == extras.fade &&
+         storedWholeNumber(settings.value(kSoftStartKey)) == extras.soft;
+}
+
 uint32_t defaultValue(const Setting& setting) {
   if (setting.target != Target::List) return 0;
   for (const auto& selection : firstStartSelections()) {
@@ -118,9 +154,10 @@ uint32_t currentValue(const ToneControls& controls, const Setting& setting) {
 }
 
 bool holdsValues(const std::array<uint32_t, 9>& expected, uint32_t channels,
-                 const std::string& beat, uint32_t dither) {
+                 const std::string& beat, uint32_t dither, const SoundExtras& extras) {
   const auto settings = openApplicationSettings();
   if (settings->status() != QSettings::NoError) return false;
+  if (!holdsSoundExtras(*settings, extras)) return false;
   if (storedWholeNumber(settings->value(kDitherKey)) != dither) return false;
   if (storedWholeNumber(settings->value(kChannelsKey)) != channels) return false;
   if (settings->value(kBeatKey).toString().toStdString() != beat) return false;
@@ -151,11 +188,13 @@ void RestoreApplicationSettings(ToneControls& controls) {
     applyDefaults(controls);
     restoreChannels(controls, nullptr);
     restoreDither(controls, nullptr);
+    restoreSoundExtras(controls, nullptr);
     return;
   }
   const auto settings = openApplicationSettings();
   restoreChannels(controls, settings->status() == QSettings::NoError ? settings.get() : nullptr);
   restoreDither(controls, settings->status() == QSettings::NoError ? settings.get() : nullptr);
+  restoreSoundExtras(controls, settings->status() == QSettings::NoError ? settings.get() : nullptr);
   if (settings->status() != QSettings::NoError || !settings->contains(kFs.name)) {
     applyDefaults(controls);
     return;
@@ -168,6 +207,7 @@ void RestoreApplicationSettings(ToneControls& controls) {
     }
     applyValue(controls, *setting, *value);
   }
+  enableFrequencyFields(controls);
 }
 
 StoreResult StoreApplicationSettings(const ToneControls& controls) {
@@ -178,6 +218,8 @@ StoreResult StoreApplicationSettings(const ToneControls& controls) {
   const auto channels = static_cast<uint32_t>(controls.itemIndex(Control::Channels));
   const std::string beat = controls.text(Control::Beat);
   const uint32_t dither = controls.menuChecked(MenuOption::Dither) ? 1 : 0;
+  SoundExtras extras;
+  extras.soft = controls.menuChecked(MenuOption::SoftStartStop) ? 1 : 0;
   if (!applicationSettingsFileUsable()) return {false, notAFileFailure()};
   {
     const auto settings = openApplicationSettings();
@@ -195,10 +237,13 @@ StoreResult StoreApplicationSettings(const ToneControls& controls) {
     settings->setValue(kChannelsKey, QVariant::fromValue(channels));
     settings->setValue(kBeatKey, QString::fromStdString(beat));
     settings->setValue(kDitherKey, QVariant::fromValue(dither));
+    settings->setValue(kNoteReferenceKey, extras.reference);
+    settings->setValue(kFadeLengthKey, QVariant::fromValue(extras.fade));
+    settings->setValue(kSoftStartKey, QVariant::fromValue(extras.soft));
     settings->sync();
     if (settings->status() == QSettings::AccessError) return {false, storeFailure()};
   }
-  if (!holdsValues(values, channels, beat, dither)) return {false, storeFailure()};
+  if (!holdsValues(values, channels, beat, dither, extras)) return {false, storeFailure()};
   return {};
 }
 

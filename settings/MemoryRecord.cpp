@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "Channels.h"
+#include "ToneParameters.h"
 
 namespace quor {
 
@@ -53,6 +54,7 @@ void RecallMemory(const Memories& memories, int slot, ToneControls& controls) {
   // A copy: the click handlers that run in between may store into the same slot.
   const MemoryRecord record = memorySlot(memories, slot);
   controls.setItemIndex(Control::WaveForm, record.WaveForm);
+  enableFrequencyFields(controls);
   // Only the exact lower-case word selects the constant page; anything else means a sweep.
   controls.setActivePage(record.ActivePage == kConstantPage ? SignalPage::Constant
                                                             : SignalPage::Sweep);

@@ -19,14 +19,8 @@ namespace {
 using Listener = NotificationListener;
 
 // The real device through the private sound server.
-class PortAudioDevice : public ::testing::Test {
+class PortAudioDevice : public quor::testing::NeedsSoundServer {
  protected:
-  void SetUp() override {
-    const std::string missing = quor::testing::soundServerMissingReason();
-    if (missing.empty()) return;
-    if (qEnvironmentVariableIsSet("CI")) FAIL() << missing;
-    GTEST_SKIP() << missing;
-  }
   // Runs the event loop until `done` or the time is up.
   template <typename F>
   static bool waitFor(F done, int ms = 5000) {

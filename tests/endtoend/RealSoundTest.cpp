@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <optional>
 
 #include <QFile>
 #include <QProcessEnvironment>
@@ -17,15 +18,8 @@ namespace {
 
 // quorgen plays through PortAudio into the private null sink while parec records its monitor;
 // the recording is what a listener would have heard.
-class RealSound : public ::testing::Test {
+class RealSound : public NeedsSoundServer {
  protected:
-  void SetUp() override {
-    const std::string missing = soundServerMissingReason();
-    if (missing.empty()) return;
-    // CI always has the server; there a missing one is a fault, not a reason to skip.
-    if (qEnvironmentVariableIsSet("CI")) FAIL() << missing;
-    GTEST_SKIP() << missing;
-  }
 
   // Plays `arguments` and answers the recording.
   Recording playAndRecord(const QStringList& arguments, QuorgenResult& result) {
@@ -132,6 +126,49 @@ TEST_F(RealSound, A440HzToneAtLevel80IsHeardTwentyDecibelsDown) {
   const Heard heard = analyse(recording);
   EXPECT_NEAR(heard.frequency, 440.0, 4.4);
   EXPECT_NEAR(heard.level, -20.0, 0.5);
+}
+
+// Pink noise at the sink's own rate reaches it as quorgen renders it, to the server's rounding.
+TEST_F(RealSound, PinkNoiseIsHeardAsTheRenderWritesIt) {
+  const QStringList tone{"--waveform", "pink", "--loop", "1.5", "--bandwidth", "24000"};
+  const Recording heard = playToTheEnd(tone);
+  const std::string file = directory.filePath("pink.wav").toStdString();
+  const QuorgenResult rendered =
+      runQuorgen(QStringList{"render"} + tone + QStringList{"-o", QString::fromStdString(file)},
+                 QProcessEnvironment::systemEnvironment(), 20000);
+  ASSERT_EQ(rendered.exitCode, 0) << rendered.standardError;
+  const auto written = readRecording(file);
+  ASSERT_TRUE(written.has_value());
+  ASSERT_EQ(written->samples.size(), 72000u);
+  const auto sample = [](double x) { return std::lround(x * 32768.0); };
+  // Where 64 samples from the middle of the noise lie in the capture (its start may be cut).
+  constexpr size_t kKey = 64;
+  const size_t key = written->samples.size() / 2;
+  std::optional<size_t> at;
+  for (size_t c = 0; !at && c + kKey <= heard.samples.size(); ++c) {
+    size_t i = 0;
+    while (i < kKey &&
+           std::abs(sample(heard.samples[c + i]) - sample(written->samples[key + i])) <= 2)
+      ++i;
+    if (i == kKey) at = c;
+  }
+  ASSERT_TRUE(at.has_value()) << "the noise is not in the capture";
+  const ptrdiff_t offset = static_cast<ptrdiff_t>(*at) - static_cast<ptrdiff_t>(key);
+  // The sound server mixes in float, which may move a sample by one step.
+  size_t same = 0, compared = 0;
+  long worst = 0;
+  // Over the middle half: the edges of a stream may be cut short or eased in by the server.
+  for (size_t i = written->samples.size() / 4; i < written->samples.size() * 3 / 4; ++i) {
+    const ptrdiff_t c = static_cast<ptrdiff_t>(i) + offset;
+    if (c < 0 || static_cast<size_t>(c) >= heard.samples.size()) continue;
+    const long difference = std::abs(sample(heard.samples[c]) - sample(written->samples[i]));
+    worst = std::max(worst, difference);
+    same += difference == 0;
+    ++compared;
+  }
+  EXPECT_LE(worst, 1) << "offset " << offset;
+  EXPECT_GT(same, compared * 9 / 10);
+  EXPECT_GT(compared, written->samples.size() / 3);
 }
 
 // The device opens in 24-bit and in float samples, and the sink hears what a 16-bit tone

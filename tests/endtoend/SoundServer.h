@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include <gtest/gtest.h>
+
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <functional>
@@ -10,6 +12,18 @@ namespace quor::testing {
 // The private sound server that scripts/services.sh starts for the tests, recognised by the
 // variables it exports. Empty when there is none.
 std::string soundServerMissingReason();
+
+// A fixture's SetUp: without the server the test is skipped, except in CI, which always has
+// it and where its absence is a fault.
+class NeedsSoundServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string missing = soundServerMissingReason();
+    if (missing.empty()) return;
+    if (qEnvironmentVariableIsSet("CI")) FAIL() << missing;
+    GTEST_SKIP() << missing;
+  }
+};
 
 // Records the null sink's monitor into a WAV file from construction until stop(), mixed down to
 // one channel or as its two.

@@ -30,14 +30,7 @@ TEST_F(WindowDeviceLost, TheWindowSaysTheServerIsGoneStaysUsableAndPlaysOnTheNew
   audio::PortAudioWaveOut platform;
   audio::ToneOutputAdapter output(platform);
   RecordingPresenter presenter;
-  GeneratorServices services;
-  services.output = &output;
-  const audio::OutputDeviceList devices = audio::outputDeviceList(platform);
-  services.deviceItems = devices.items;
-  services.hideDeviceList = devices.hidden;
-  services.messages = &presenter;
-  services.helpFolder = QUOR_HELP_SOURCE_DIR;
-  TfrmGenerator window(services);
+  TfrmGenerator window(servicesOn(platform, output, presenter));
   output.connectSwitch(window.engine().toneSwitch);
   window.show();
   window.activateWindow();

@@ -1,4 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
 #include "EngineFixture.h"
 
 namespace quor::testing {
@@ -149,6 +153,73 @@ TEST_F(ToneSwitchTest, BufferListWithoutSelectionEndsTheStartBeforeLocking) {
   EXPECT_THROW(engine.toneSwitch.OnButtonClick(), ToneError);
   EXPECT_EQ(output.starts, 0);
   EXPECT_TRUE(controls.enabled(Control::Buffers));
+}
+
+}  // namespace
+}  // namespace quor::testing
+
+namespace quor::testing {
+namespace {
+
+int16_t sampleAt(const std::vector<uint8_t>& buffer, size_t frame) {
+  return static_cast<int16_t>(buffer[2 * frame] | (buffer[2 * frame + 1] << 8));
+}
+
+// Sign changes of a mono 16-bit buffer: twice the cycles it holds.
+int crossingsOf(const std::vector<uint8_t>& buffer) {
+  int crossings = 0;
+  for (size_t f = 1; f < buffer.size() / 2; ++f)
+    crossings += (sampleAt(buffer, f - 1) < 0) != (sampleAt(buffer, f) < 0);
+  return crossings;
+}
+
+// A retune goes on from the frame the device takes next with the new increment: the phase
+// there is the old tone's, each sample after it one step of the new frequency further on.
+TEST_F(ToneSwitchTest, ARetuneRefillsTheRingFromTheFrameTheDeviceTakesNextWithoutAPhaseJump) {
+  engine.toneSwitch.OnButtonClick();
+  const std::vector<uint8_t> before = output.ring[0];  // frames 0 to 8191 at 1000 Hz
+  const double oldIncrement = v.PhaseIncrement;
+  output.played = 3000;
+  controls.setText(Control::fEdit, "440");
+  engine.toneSwitch.retune();
+  EXPECT_EQ(output.requeues, 1);
+  EXPECT_TRUE(output.isActive);
+  const double newIncrement = v.PhaseIncrement;
+  EXPECT_EQ(v.NormInitFreq, 440.0f / 22050);
+
+  // The phase of sample 2999 as the samples are defined: each adds the increment first.
+  const auto advance = [](double phase, double increment) {
+    long double next = static_cast<long double>(phase) + increment;
+    if (next > kTwoPi) next -= kTwoPi;
+    return static_cast<double>(next);
+  };
+  const auto sampleOf = [](double phase) {
+    return static_cast<int>(std::nearbyint(32767.0L * sinl(static_cast<long double>(phase))));
+  };
+  double phase = 0;
+  for (int n = 0; n < 3000; ++n) phase = advance(phase, oldIncrement);
+  ASSERT_EQ(sampleAt(before, 2999), sampleOf(phase));
+  const std::vector<uint8_t>& after = output.ring[0];
+  for (size_t k = 0; k < 64; ++k) {
+    phase = advance(phase, newIncrement);
+    ASSERT_NEAR(sampleAt(after, k), sampleOf(phase), 1) << "frame " << 3000 + k;
+  }
+  // 8192 frames of 440 Hz hold 163.5 cycles, of 1000 Hz 371.5.
+  EXPECT_NEAR(crossingsOf(after), 2 * 163.5, 2);
+  EXPECT_NEAR(crossingsOf(before), 2 * 371.5, 2);
+}
+
+TEST_F(ToneSwitchTest, ARetuneWithoutATonePlayingOnlyApplies) {
+  controls.setText(Control::fEdit, "440");
+  engine.toneSwitch.retune();
+  EXPECT_EQ(output.requeues, 0);
+  EXPECT_EQ(v.NormInitFreq, 440.0f / 22050);
+  // A device that cannot say where it is hears the change after its queue.
+  engine.toneSwitch.OnButtonClick();
+  controls.setText(Control::fEdit, "880");
+  engine.toneSwitch.retune();
+  EXPECT_EQ(output.requeues, 0);
+  EXPECT_EQ(v.NormInitFreq, 880.0f / 22050);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ package=$(echo "$work"/package/quor-generator_*.deb)
 [ "$(dpkg-deb -f "$package" Version)" = "$version-1" ] ||
   fail "the package's version is $(dpkg-deb -f "$package" Version), not $version-1"
 depends=$(dpkg-deb -f "$package" Depends)
-for library in libc6 libqt6widgets6 libqt6dbus6 libportaudio2 libsndfile1; do
+for library in libc6 libqt6widgets6 libqt6dbus6 libportaudio2 libsndfile1 libssl3; do
   grep -qE "(^|, )$library( |,|$)" <<<"$depends" || fail "the package does not depend on $library: $depends"
 done
 echo "ok: $(basename "$package") depends on $depends"

@@ -111,6 +111,12 @@ run_example() {
       [ "$(soxi -t tone.flac)" = flac ] || fail "tone.flac is $(soxi -t tone.flac), not FLAC"
       [ "$(soxi -b tone.flac)" = 24 ] || fail "tone.flac has $(soxi -b tone.flac) bits, not 24"
       expect_wav tone.flac 192000 3 1 1000 ;;
+    "quorgen render --waveform pink --bandwidth 24000 --period 60 -o pink.wav")
+      expect_wav pink.wav 48000 60 0
+      cp pink.wav first-pink.wav
+      "$quorgen" "${words[@]}" >/dev/null 2>&1 || fail "'$command' failed the second time"
+      cmp -s pink.wav first-pink.wav || fail "'$command' wrote another file the second time"
+      rm -f first-pink.wav ;;
     "quorgen check warm-up.qvs" | "quorgen check sequence.qvs")
       [ -z "$out" ] || fail "'$command' finds: $out" ;;
     "quorgen render warm-up.qvs -o warm-up.wav")
@@ -133,6 +139,20 @@ run_example() {
       grep -q '^linear response at sample 124707 ' <<<"$out" && grep -q '^harmonic 2 at sample 76464.0 ' <<<"$out" ||
         fail "'$command' says: $out"
       [ "$(soxi -r ir.wav)" = 48000 ] || fail "ir.wav has $(soxi -r ir.wav) samples/s" ;;
+    "quorgen render warm-up.qvs -o warm-up.wav --report warm-up.json" | \
+    "quorgen play sequence.qvs --report played.json")
+      # The report's sum is sha256sum of the WAV file's data: the samples after its header.
+      report=warm-up.json
+      [ "$command" = "quorgen play sequence.qvs --report played.json" ] && report=played.json
+      wav=${report%.json}.wav
+      sum=$(sed -n 's/^  "sha256": "\([0-9a-f]*\)",$/\1/p' "$report")
+      data=$(sox "$wav" -t raw - | sha256sum | cut -d' ' -f1)
+      [ -n "$sum" ] && [ "$sum" = "$data" ] || fail "$report sums $sum, the data of $wav $data"
+      grep -q '"command": "sweep"' "$report" || fail "$report has no segment of a sweep line" ;;
+    "quorgen render warm-up.qvs -o checked.wav --expect "* | "quorgen render sequence.qvs --expect "*)
+      # The README's script is still the one whose sum the examples give.
+      [ -f checked.wav ] || [ -f sequence.wav ] || fail "'$command' kept no file"
+      rm -f checked.wav sequence.wav ;;
     "quorgen devices")
       grep -q '^ *0\b' <<<"$out" || fail "'$command' lists no item 0: $out" ;;
     *)

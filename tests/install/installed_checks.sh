@@ -30,6 +30,19 @@ check_quorgen() {
   [ "$(soxi -s "$work/tone.wav")" = 66150 ] && [ "$(soxi -r "$work/tone.wav")" = 22050 ] ||
     fail "quorgen render wrote $(soxi "$work/tone.wav")"
   echo "ok: $root/bin/quorgen says its version and renders the default tone"
+  # The report, and the schema installed beside the program's data, which describes it.
+  local schema=$root/share/quor-generator/quorgen-report.schema.json
+  [ -f "$schema" ] || fail "$schema is not installed"
+  "$root/bin/quorgen" render -o "$work/tone.wav" --report "$work/tone.json" >/dev/null ||
+    fail "quorgen render --report failed"
+  if python3 -c 'import jsonschema' 2>/dev/null; then
+    python3 -c 'import json, sys, jsonschema
+jsonschema.Draft202012Validator(json.load(open(sys.argv[1]))).validate(json.load(open(sys.argv[2])))' \
+      "$schema" "$work/tone.json" || fail "quorgen's report does not meet $schema"
+    echo "ok: quorgen's report meets the installed schema"
+  else
+    echo "python3-jsonschema is missing: the report is not held against its schema here"
+  fi
 }
 
 # check_window_help PROGRAM: the window opens on the private display and F1 brings up help

@@ -125,7 +125,7 @@ TEST_F(MemoryRecordTest, OnlyTheExactWordConstantRecallsTheConstantPage) {
 }
 
 TEST_F(MemoryRecordTest, AWaveformOutsideTheListLeavesNoSelection) {
-  memorySlot(memories, 1).WaveForm = 3;
+  memorySlot(memories, 1).WaveForm = 7;  // one past Band noise
   RecallMemory(memories, 1, controls);
   EXPECT_EQ(controls.itemIndex(Control::WaveForm), -1);
 }

@@ -66,7 +66,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "play 440\nend",
                   {E(1,
                      "'play' is no command: a line starts with tone, sweep, esweep, delay, "
-                     "pause, channels, rem, repeat or end")}},
+                     "pause, channels, fade, rem, repeat or end")}},
+        CheckCase{"NoteNamesAndFades",
+                  "fade 10\ntone C#5 3 0 50 100\nsweep A2 Bb6-10c 4 0 50 100 1\nfade 0\ntone A9 3 "
+                  "0 50 100\nend",
+                  {E(5,
+                     "frequency 'A9': a frequency must be a number above 0 and below 11025 Hz "
+                     "at bandwidth 11025: the run stops with \"A9 (14080 Hz) is not below the "
+                     "bandwidth, 11025 Hz: choose a higher bandwidth\"")}},
+        CheckCase{"AFadeOutOfRange",
+                  "fade 1001\nend",
+                  {E(1,
+                     "milliseconds '1001': a fade is 0 (none) or 1 to 1000 milliseconds; the "
+                     "run stops with \"A fade is 0 (none) or 1 to 1000 milliseconds; line 1\"")}},
         CheckCase{"SynchronizedSweep", "esweep 100 1000 2 0 50 90\nend", {}},
         CheckCase{"SynchronizedSweepTakesNoLaw",
                   "esweep 100 1000 2 0 50 90 1\nend",

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The script language line by line: what each line puts into which field, the status lines,
 // how long each line lasts on the clock and where and how a run ends.
+#include <cmath>
 #include <cstdlib>
 
 #include "ExponentialSweep.h"
+#include "Fade.h"
 #include "ScriptFixture.h"
 
 namespace quor::testing {
@@ -287,6 +289,35 @@ TEST_F(ScriptTest, ADelayOfMoreThan32BitsOfStepsLastsAsLongAsItSays) {
   run("delay 214748365\nend\n");
   EXPECT_EQ(host.delaySteps, 600);
   EXPECT_EQ(host.statuses, std::vector<std::string>{"Line 1: delay"});
+}
+
+// A fade line chooses the soft start and stop for the lines after it, as the Tools menu does;
+// 0 switches it off, and a length out of range stops the run with its message.
+TEST_F(ScriptTest, FadeLinesFadeTheTonesAfterThemAndNoteNamesPlayTheirFrequencies) {
+  std::vector<size_t> firstBytes;
+  std::vector<bool> soft;
+  host.onLineCarriedOut = [&] {
+    firstBytes.push_back(device.played().size());
+    soft.push_back(controls.menuChecked(MenuOption::SoftStartStop));
+  };
+  run("fade 50\ntone A4 1 0 50 100\nfade 0\ntone 1000\nfade 1001\ntone 440\nend\n");
+  ASSERT_EQ(firstBytes.size(), 5u);
+  EXPECT_TRUE(soft[1]);
+  EXPECT_FALSE(soft[3]);
+  EXPECT_EQ(fadeLength(), 50);
+  EXPECT_EQ(host.messages,
+            std::vector<std::string>{std::string(ScriptInterpreter::kBadFade) + "5"});
+  const std::vector<uint8_t>& played = device.played();
+  const auto sampleAt = [&](size_t byte) {
+    return static_cast<int16_t>(played[byte] | (played[byte + 1] << 8));
+  };
+  // The faded A4 starts from silence; the unfaded tone at its documented first sample.
+  EXPECT_LE(std::abs(sampleAt(firstBytes[1])), 1);
+  EXPECT_EQ(sampleAt(firstBytes[3]), 9211);
+  // A4 is 440 Hz: its sample 2000, past the fade, lies 2001 steps of 2 pi 440 / 22050 on.
+  EXPECT_NEAR(sampleAt(firstBytes[1] + 2 * 2000),
+              std::round(32767 * std::sin(2001 * 2 * M_PI * 440 / 22050)), 40);
+  setFadeLength(kDefaultFadeMs);
 }
 
 // The channels stay for the lines after them; the device opens with as many as each tone needs.

@@ -21,8 +21,10 @@
 #include <vector>
 
 #include "AppSettings.h"
+#include "Fade.h"
 #include "FakeToneOutput.h"
 #include "MemoryControls.h"
+#include "NoteName.h"
 #include "ToneEngine.h"
 
 namespace quor {
@@ -216,6 +218,41 @@ TEST_F(AppSettingsTest, DitherIsKeptAndOffWhereAFileDoesNotSay) {
   EXPECT_FALSE(older.menuChecked(MenuOption::Dither));
 }
 
+// The soft start and stop, its length and the note reference are kept under keys of their own; a
+// file without them, or with values out of their range, gives the defaults.
+TEST_F(AppSettingsTest, TheFadeAndTheNoteReferenceAreKeptAndDefaultWhereAFileDoesNotSay) {
+  MemoryControls before;
+  before.setMenuChecked(MenuOption::SoftStartStop, true);
+  ASSERT_TRUE(setFadeLength(250));
+  ASSERT_TRUE(setNoteReference(432.5));
+  ASSERT_TRUE(StoreApplicationSettings(before).ok);
+  setFadeLength(kDefaultFadeMs);
+  setNoteReference(kDefaultNoteReference);
+  MemoryControls after;
+  RestoreApplicationSettings(after);
+  EXPECT_TRUE(after.menuChecked(MenuOption::SoftStartStop));
+  EXPECT_EQ(fadeLength(), 250);
+  EXPECT_EQ(noteReference(), 432.5);
+
+  for (const bool outOfRange : {false, true}) {
+    StoredValues values = allChanged();
+    if (outOfRange) {
+      values["FadeLength"] = "0";
+      values["NoteReference"] = "1000";
+      values["SoftStartStop"] = "x";
+    }
+    const bool extra = outOfRange;
+    writeFile(values);
+    MemoryControls older;
+    older.setMenuChecked(MenuOption::SoftStartStop, true);
+    RestoreApplicationSettings(older);
+    expectAllChanged(older);
+    EXPECT_FALSE(older.menuChecked(MenuOption::SoftStartStop)) << extra;
+    EXPECT_EQ(fadeLength(), kDefaultFadeMs) << extra;
+    EXPECT_EQ(noteReference(), kDefaultNoteReference) << extra;
+  }
+}
+
 TEST_F(AppSettingsTest, EachOptionIsKeptUnderItsOwnName) {
   const std::pair<MenuOption, const char*> options[] = {
       {MenuOption::FlashScreenWhenFinished, "Flashscreenwhenfinished"},
@@ -311,11 +348,11 @@ TEST_F(AppSettingsTest, OnlyTheProgramsOwnValuesAreWrittenBack) {
   for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
     lines.push_back(text.substr(start, end - start));
   std::sort(lines.begin(), lines.end());
-  EXPECT_EQ(lines, (std::vector<std::string>{"Beat=4", "BufferSize=2", "Buffers=2", "Channels=0",
-                                             "DisableScreensaver=0", "Dither=0",
-                                             "Flashscreenwhenfinished=0",
-                                             "FreqSlider1=0", "Fs=1", "PositiveOffset=0",
-                                             "SoundQ=1", "WaveForm=0", "[General]"}))
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "Beat=4", "BufferSize=2", "Buffers=2", "Channels=0", "DisableScreensaver=0",
+                       "Dither=0", "FadeLength=10", "Flashscreenwhenfinished=0", "FreqSlider1=0",
+                       "Fs=1", "NoteReference=440", "PositiveOffset=0", "SoftStartStop=0",
+                       "SoundQ=1", "WaveForm=0", "[General]"}))
       << text;
 }
 
@@ -368,7 +405,7 @@ TEST_F(AppSettingsTest, AnIndexOutsideItsListFallsBackToThatListsDefaultOnly) {
   StoredValues values = allChanged();
   values["Fs"] = "7";  // one past the widest bandwidth
   values["SoundQ"] = "4294967295";  // how a list without selection is stored
-  values["WaveForm"] = "3";
+  values["WaveForm"] = "7";  // one past Band noise
   writeFile(values);
 
   MemoryControls controls;

@@ -35,20 +35,31 @@ class FakeToneOutput : public ToneOutput {
       error = "The device is not available";
       return false;
     }
+    isActive = fillRing();
+    if (!isActive) error = "There must be at least one filled buffer";
+    return isActive;
+  }
+  std::string errorMessage() const override { return error; }
+  std::string failureSinceStart() const override { return failure; }
+  int64_t playedFrames() const override { return played; }
+  // As the component: the ring filled again, the buffers answered true queued.
+  bool requeue() override {
+    ++requeues;
+    if (!isActive) return false;
+    isActive = fillRing();
+    return isActive;
+  }
+
+  // Fills every buffer of the ring once; false when the first answer is.
+  bool fillRing() {
     ring.assign(numBuffers, std::vector<uint8_t>(bufferSize));
     for (int i = 0; i < numBuffers; ++i) {
       int32_t size = bufferSize;
       answers.push_back(fill && fill(ring[i].data(), size));
-      if (i == 0 && !answers.back()) {
-        error = "There must be at least one filled buffer";
-        return false;
-      }
+      if (i == 0 && !answers.back()) return false;
     }
-    isActive = true;
     return true;
   }
-  std::string errorMessage() const override { return error; }
-  std::string failureSinceStart() const override { return failure; }
 
   std::function<bool(uint8_t*, int32_t&)> fill;
   uint32_t device = 0xFFFFFFFF;
@@ -57,7 +68,8 @@ class FakeToneOutput : public ToneOutput {
   bool refuseOpen = false;
   bool stereo = true;
   int32_t frameRate = 0, numBuffers = 0, bufferSize = 0;
-  int starts = 0, stops = 0, pendingStopsFinished = 0;
+  int starts = 0, stops = 0, pendingStopsFinished = 0, requeues = 0;
+  int64_t played = -1;  // what playedFrames() answers
   std::string error;
   std::string failure;  // a device failure while playing, as the stop notification finds it
   std::vector<std::vector<uint8_t>> ring;

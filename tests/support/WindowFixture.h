@@ -10,6 +10,7 @@
 #include <QTest>
 #include <memory>
 
+#include "DeviceList.h"
 #include "FakeToneOutput.h"
 #include "FileDialogs.h"
 #include "MessagePresenter.h"
@@ -45,6 +46,19 @@ class ChosenFiles : public FileDialogs {
     return chosen;
   }
 };
+
+// What a window on a real sound device is built on: the device's list, boxes that are kept.
+inline GeneratorServices servicesOn(const audio::OutputDevice& platform, ToneOutput& output,
+                                    RecordingPresenter& presenter) {
+  GeneratorServices services;
+  services.output = &output;
+  const audio::OutputDeviceList devices = audio::outputDeviceList(platform);
+  services.deviceItems = devices.items;
+  services.hideDeviceList = devices.hidden;
+  services.messages = &presenter;
+  services.helpFolder = QUOR_HELP_SOURCE_DIR;
+  return services;
+}
 
 // A freshly created main window on a fake output, shown and active.
 class WindowTest : public ::testing::Test {

@@ -167,6 +167,26 @@ TEST_F(ImpulseResponse, OfTwoChannelsTheFirstIsDeconvolvedAndSaidToBe) {
   EXPECT_NEAR(energy, 0.25 * (8000.0 - 50) / 11025, 0.02);
 }
 
+TEST_F(ImpulseResponse, TheReportOfARenderHoldsLAndTheHarmonicsLeads) {
+  std::vector<std::string> arguments{"render",           "--sweep", "--report",
+                                     file("sweep.json"), "-o",      file("sweep.wav")};
+  arguments.insert(arguments.end(), kSweep.begin(), kSweep.end());
+  const ParsedCommandLine parsed = parse(arguments);
+  ASSERT_TRUE(parsed.ok) << parsed.error;
+  std::ostringstream out, err;
+  ASSERT_EQ(renderCommand(parsed.request, out, err), 0) << err.str();
+  QFile json(QString::fromStdString(file("sweep.json")));
+  ASSERT_TRUE(json.open(QIODevice::ReadOnly));
+  const auto report = nlohmann::json::parse(json.readAll().toStdString());
+  const auto& ess = report.at("extras").at("ess");
+  EXPECT_EQ(ess.at("cycles"), 30);
+  EXPECT_EQ(ess.at("samples"), 67145);
+  EXPECT_EQ(report.at("samples"), 67145);
+  EXPECT_DOUBLE_EQ(ess.at("L_seconds").get<double>(), 0.6);
+  EXPECT_NEAR(ess.at("harmonic_leads").at("2").get<double>(), 13230 * std::log(2.0), 1e-6);
+  EXPECT_NEAR(ess.at("harmonic_leads").at("5").get<double>(), 13230 * std::log(5.0), 1e-6);
+}
+
 TEST_F(ImpulseResponse, RefusesRecordingsThatCannotHoldTheSweep) {
   std::string said;
   const std::vector<double> x = renderSweep(said);

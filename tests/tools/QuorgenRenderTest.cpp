@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <algorithm>
 
 #include <QDir>
-#include <cmath>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cmath>
 #include <sstream>
 
 #include "CaptureAnalysis.h"
@@ -140,8 +141,8 @@ TEST_F(QuorgenRender, EveryFileTypeDecodesToTheSamplesOfTheWav) {
   for (const char* bits : {"16", "8"}) {
     for (const char* channels : {"mono", "inverted"}) {
       SCOPED_TRACE(std::string(bits) + " bit " + channels);
-      const std::vector<std::string> tone{"--period", "1", "--bits", bits, "--channels", channels,
-                                          "--sweep"};
+      const std::vector<std::string> tone{"--period",   "1",      "--bits", bits,
+                                          "--channels", channels, "--sweep"};
       path = wavPath;
       ASSERT_EQ(render(tone).exitCode, 0);
       const std::vector<short> wav = frames();
@@ -235,9 +236,8 @@ TEST_F(QuorgenRender, TheWidestBandwidthRendersA192KilohertzFlac) {
   EXPECT_EQ(frames().size(), 3u * 192000u);
   EXPECT_EQ(info.samplerate, 192000);
   EXPECT_EQ(info.format, SF_FORMAT_FLAC | SF_FORMAT_PCM_24);
-  const ParsedCommandLine tooHigh =
-      parseQuorgenArguments({"quorgen", "render", "-o", path, "--bandwidth", "44100",
-                             "--freq", "60000"});
+  const ParsedCommandLine tooHigh = parseQuorgenArguments(
+      {"quorgen", "render", "-o", path, "--bandwidth", "44100", "--freq", "60000"});
   EXPECT_FALSE(tooHigh.ok);
   EXPECT_NE(tooHigh.error.find("below 44100 Hz at --bandwidth 44100"), std::string::npos)
       << tooHigh.error;
@@ -257,6 +257,34 @@ TEST_F(QuorgenRender, DitheredRendersAreAlikeAndDifferFromTheExactOne) {
       parseQuorgenArguments({"quorgen", "render", "-o", path, "--float", "--dither"});
   EXPECT_FALSE(floats.ok);
   EXPECT_EQ(floats.error, "--dither is for integer samples: --float needs none");
+}
+
+// Every noise renders the same file twice and another with another seed, inside full scale at
+// level 100; a seed that is no whole number is refused.
+TEST_F(QuorgenRender, NoiseIsTheSameForTheSameSeedAndNeverAtTheClip) {
+  for (const std::string noise : {"white", "pink", "brown", "band"}) {
+    const std::vector<std::string> tone{"--period", "2",           "--waveform",
+                                        noise,      "--bandwidth", "24000"};
+    ASSERT_EQ(render(tone).exitCode, 0) << noise;
+    const std::vector<short> first = frames();
+    ASSERT_EQ(first.size(), 96000u) << noise;
+    ASSERT_EQ(render(tone).exitCode, 0);
+    EXPECT_EQ(frames(), first) << noise;
+    std::vector<std::string> seeded = tone;
+    seeded.insert(seeded.end(), {"--seed", "18446744073709551615"});
+    ASSERT_EQ(render(seeded).exitCode, 0);
+    EXPECT_NE(frames(), first) << noise;
+    EXPECT_GE(*std::min_element(first.begin(), first.end()), -32767) << noise;
+    EXPECT_LE(*std::max_element(first.begin(), first.end()), 32767) << noise;
+  }
+  for (const char* bad : {"-1", "x", "18446744073709551616", "1.5"}) {
+    const ParsedCommandLine parsed =
+        parseQuorgenArguments({"quorgen", "render", "-o", path, "--seed", bad});
+    EXPECT_FALSE(parsed.ok) << bad;
+    EXPECT_EQ(parsed.error, std::string("--seed needs a whole number from 0 to "
+                                        "18446744073709551615, not '") +
+                                bad + "'");
+  }
 }
 
 // A name whose extension names no type is refused before any sample, with the list of the
@@ -354,6 +382,26 @@ TEST_F(QuorgenRender, FrequencyAndLevelFollowTheTypedTexts) {
   const size_t n = recording->samples.size();
   EXPECT_NEAR(quor::testing::zeroCrossingFrequency(*recording, 0, n), 440.0, 0.5);
   EXPECT_NEAR(quor::testing::sineLevelDbfs(*recording, 0, n), -20.0, 0.05);
+}
+
+// A note name plays its frequency; --fade starts from silence and ends in it, the period
+// unchanged, and a file without it starts at the documented first sample.
+TEST_F(QuorgenRender, ANoteNamePlaysItsFrequencyAndAFadeStartsAndEndsInSilence) {
+  ASSERT_EQ(render({"--freq", "C#5", "--bandwidth", "22050", "--fade", "20"}).exitCode, 0);
+  const auto recording = quor::testing::readRecording(path);
+  ASSERT_TRUE(recording);
+  const size_t n = recording->samples.size();
+  ASSERT_EQ(n, 3u * 44100);
+  EXPECT_NEAR(quor::testing::zeroCrossingFrequency(*recording, 0, n), 554.37, 0.5);
+  const Wav wav = read();
+  // 882 frames of fade at each end: the first and the last samples lie near silence.
+  EXPECT_LE(std::abs(wav.samples[0]), 1);
+  EXPECT_LE(std::abs(wav.samples[n - 1]), 1);
+  int largest = 0;
+  for (size_t i = 0; i < 100; ++i) largest = std::max(largest, std::abs(int{wav.samples[i]}));
+  EXPECT_LT(largest, 32767 / 10);  // the first 100 samples stay below a tenth of full scale
+  EXPECT_EQ(render({"--fade", "0"}).exitCode, 0);
+  EXPECT_EQ(read().samples[0], 9211);
 }
 
 // The duty cycle field reads only a point: a comma given to quorgen reaches it as one.

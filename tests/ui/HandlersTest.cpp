@@ -230,6 +230,54 @@ TEST_F(HandlersTest, UpAndDownStepTheSpinFields) {
   EXPECT_EQ(field("DutyCycle")->text(), "40");
 }
 
+// Replaces a field's text as a user does: select it all, then type.
+void retype(QLineEdit* edit, const QString& keys) {
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(edit, keys);
+}
+
+// Ctrl moves a frequency by a semitone and Shift by a cent, from a number or a note name;
+// the level keeps its one-decibel steps.
+TEST_F(HandlersTest, CtrlAndShiftArrowsNudgeTheFrequenciesBySemitonesAndCents) {
+  retype(field("fEdit"), "440");
+  QTest::keyClick(field("fEdit"), Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_EQ(field("fEdit")->text(), "466.164");
+  QTest::keyClick(field("fEdit"), Qt::Key_Down, Qt::ControlModifier);
+  QTest::keyClick(field("fEdit"), Qt::Key_Down, Qt::ControlModifier);
+  EXPECT_EQ(field("fEdit")->text(), "415.305");
+  QTest::keyClick(field("fEdit"), Qt::Key_Up, Qt::ShiftModifier);
+  EXPECT_EQ(field("fEdit")->text(), "415.545");
+  QTest::keyClick(field("fEdit"), Qt::Key_Tab);
+  EXPECT_FLOAT_EQ(window->engine().values.NormInitFreq * 22050.0f, 415.545f);
+
+  window->setActivePage(SignalPage::Sweep);
+  retype(field("fInit"), "A4");
+  QTest::keyClick(field("fInit"), Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_EQ(field("fInit")->text(), "466.164");  // A#4
+  retype(field("fFinal"), "1");
+  QTest::keyClick(field("fFinal"), Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(field("fFinal")->text(), "1");  // held at the spin's lowest frequency
+  QTest::keyClick(field("fFinal"), Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(field("fFinal")->text(), "1");  // both at once is neither
+
+  field("Amplitude")->setFocus();
+  QTest::keyClick(field("Amplitude"), Qt::Key_Down);
+  EXPECT_EQ(field("Amplitude")->text(), "99");
+  QTest::keyClick(field("Amplitude"), Qt::Key_Down, Qt::ControlModifier);
+  EXPECT_EQ(field("Amplitude")->text(), "99");  // no semitones in a level
+}
+
+// A note name typed into the field is the tone that starts.
+TEST_F(HandlersTest, ANoteNameTypedIntoTheFrequencyPlaysItsFrequency) {
+  retype(field("fEdit"), "C#5");
+  EXPECT_EQ(field("fEdit")->text(), "C#5");
+  QTest::keyClick(field("fEdit"), Qt::Key_F5);
+  EXPECT_EQ(output.starts, 1);
+  EXPECT_TRUE(presenter.messages.empty());
+  EXPECT_NEAR(window->engine().values.NormInitFreq * 22050.0, 554.37, 0.005);
+}
+
 TEST_F(HandlersTest, ProgramChangesLetTheHandlersErrorReachTheCaller) {
   EXPECT_THROW(window->setText(Control::Amplitude, "50.5"), ToneError);
   EXPECT_TRUE(presenter.errors.empty());

@@ -226,6 +226,7 @@ TEST_F(LayoutTest, EachCheckItemInvertsOnlyItsOwnMarkWhenChosen) {
        MenuOption::DisableScreensaver},
       {"DisableScreensaver", MenuOption::DisableScreensaver, MenuOption::FlashScreenWhenFinished},
       {"Dither", MenuOption::Dither, MenuOption::FlashScreenWhenFinished},
+      {"SoftStartStop", MenuOption::SoftStartStop, MenuOption::Dither},
   };
   for (const auto& i : items) {
     const bool before = window->menuChecked(i.option);

@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "DeviceList.h"
+#include "FrequencyReadout.h"
 #include "LedFrame.h"
 #include "SimulatedWaveOut.h"
 #include "ToneOutputAdapter.h"
@@ -234,6 +235,41 @@ TEST_F(SimulatedDeviceTest, AChangeOfTheChannelCountWhileATonePlaysReopensTheDev
   EXPECT_EQ(led(), QColor(255, 0, 0));
   EXPECT_TRUE(listsEnabled());
   EXPECT_EQ(flashes, 0);
+}
+
+// A logarithmic sweep of four octaves in four seconds passes A4 at two seconds: the readout
+// shows what the device has played, in virtual time, not what the ring holds further on. It
+// shows the sweep as it sounds: the single-precision factor of each sample runs it a little
+// sharp, 3 cents by A4.
+TEST_F(SimulatedDeviceTest, TheReadoutFollowsTheSweepAsTheDevicePlaysIt) {
+  create({"Card A"});
+  window->setActivePage(SignalPage::Sweep);
+  window->setText(Control::fInit, "A2");  // 110 Hz
+  window->setText(Control::fFinal, "1760");
+  window->setText(Control::Duration, "4");
+  window->setChecked(Control::Logarithmic, true);
+  auto* readout = window->findChild<FrequencyReadout*>("FrequencyReadout");
+  ASSERT_NE(readout, nullptr);
+  EXPECT_EQ(readout->text(), "");
+  pressF5();
+  deliver();
+  const auto readAfter = [&](uint32_t frames) {
+    for (uint32_t done = 0; done < frames; done += 2205) {
+      platform.advance(std::min<uint32_t>(2205, frames - done));
+      deliver();
+    }
+    // The readout's own timer, as the user sees it.
+    QTest::qWait(FrequencyReadout::kIntervalMs * 2);
+    return readout->text().toStdString();
+  };
+  EXPECT_EQ(readAfter(0), "110.0 Hz  A2 +0 ct");
+  EXPECT_EQ(readAfter(22050), "220.2 Hz  A3 +1 ct");
+  EXPECT_EQ(readAfter(22050 - 1103), "425.7 Hz  G#4 +43 ct");  // 50 ms before
+  EXPECT_EQ(readAfter(1103), "440.7 Hz  A4 +3 ct");
+  EXPECT_EQ(readAfter(22050), "882.1 Hz  A5 +4 ct");
+  pressF5();
+  deliver();
+  EXPECT_EQ(readout->text(), "");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QAbstractItemView>
 #include <QPainter>
+#include <algorithm>
 
 #include "WaveFormList.h"
 #include "WaveformPictures.h"
@@ -91,10 +92,14 @@ class WaveFormListTest : public WindowTest {};
 
 TEST_F(WaveFormListTest, ItemsCarryTheirPicturesAndAFixedHeight) {
   auto* list = child<WaveFormList>("WaveForm");
-  ASSERT_EQ(list->count(), 3);
+  ASSERT_EQ(list->count(), 7);
   EXPECT_EQ(list->itemText(0), "Sine");
   EXPECT_EQ(list->itemText(1), "Square");
   EXPECT_EQ(list->itemText(2), "Triangular");
+  EXPECT_EQ(list->itemText(3), "White noise");
+  EXPECT_EQ(list->itemText(4), "Pink noise");
+  EXPECT_EQ(list->itemText(5), "Brown noise");
+  EXPECT_EQ(list->itemText(6), "Band noise");
   EXPECT_EQ(list->picture(1), waveformPicture("SQUARE"));
   EXPECT_EQ(list->currentIndex(), 0);
   const QModelIndex index = list->model()->index(0, 0);
@@ -116,6 +121,48 @@ TEST_F(WaveFormListTest, TheHighlightedItemShowsRedInTheSelectionColour) {
   EXPECT_EQ(canvas.pixel(2, 3), highlight);    // the picture's red corner
   EXPECT_EQ(canvas.pixel(0, 0), highlight);    // the fill
   EXPECT_EQ(canvas.pixel(17, 10), highlight);  // between picture and text
+}
+
+// The noises from the keyboard: white, pink and brown have no frequency, band noise takes its
+// centre from the fields; a start plays the seed's samples again from the beginning.
+TEST_F(WaveFormListTest, TheNoisesDisableTheFrequenciesTheyDoNotUseAndRepeatAtEveryStart) {
+  showWindow();
+  auto* list = child<WaveFormList>("WaveForm");
+  list->setFocus();
+  const auto frequencyFields = [this] {
+    return std::vector<bool>{field("fEdit")->isEnabled(), field("fInit")->isEnabled(),
+                             field("fFinal")->isEnabled()};
+  };
+  const std::vector<bool> on{true, true, true};
+  const std::vector<bool> off{false, false, false};
+  EXPECT_EQ(frequencyFields(), on);
+  for (int item = 1; item <= 6; ++item) {
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->currentIndex(), item);
+    EXPECT_EQ(frequencyFields(), item >= 3 && item <= 5 ? off : on) << list->currentText().toStdString();
+  }
+  QTest::keyClick(list, Qt::Key_Up);
+  QTest::keyClick(list, Qt::Key_Up);
+  ASSERT_EQ(list->currentText(), "Pink noise");
+  EXPECT_EQ(frequencyFields(), off);
+
+  const auto play = [this] {
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    window->engine().toneSwitch.AudioOut1Start();
+    const std::vector<uint8_t> first = output.ring[0];
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    window->engine().toneSwitch.AudioOut1Stop();
+    return first;
+  };
+  const std::vector<uint8_t> first = play();
+  EXPECT_GT(std::count_if(first.begin(), first.end(), [](uint8_t b) { return b != 0; }),
+            static_cast<long>(first.size() / 2));
+  EXPECT_EQ(play(), first);
+  QTest::mouseClick(list, Qt::LeftButton);
+  QTest::keyClick(list->view(), Qt::Key_Up);
+  QTest::keyClick(list->view(), Qt::Key_Return);
+  ASSERT_EQ(list->currentText(), "White noise");
+  EXPECT_NE(play(), first);
 }
 
 }  // namespace

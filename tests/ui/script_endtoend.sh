@@ -100,7 +100,7 @@ echo "after Next:"
 
 # Only a main window that takes input again closes on Ctrl+X.
 xdotool windowfocus --sync "$window"
-xdotool key --window "$window" --clearmodifiers ctrl+x 2>/dev/null || true
+program_close_keys
 wait_gone "$program_pid" 5 || failed "Ctrl+X did not close the program after the run"
 wait "$program_pid"
 echo "screenshots in $artifacts/script-commandline.png, script-menu.png and script-pause.png"

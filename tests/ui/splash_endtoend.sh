@@ -74,7 +74,7 @@ waited=$(( ($(date +%s%N) - shown) / 1000000 ))
 [ "$waited" -ge 1100 ] || failed "the main window came ${waited} ms after the splash: its pauses were skipped"
 echo "the main window came ${waited} ms after the splash appeared"
 xdotool windowfocus --sync "$window"
-xdotool key --window "$window" --clearmodifiers ctrl+x 2>/dev/null || true
+program_close_keys
 for _ in $(seq 50); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$program_pid" 2>/dev/null; then failed "Ctrl+X did not close the program"; fi
 wait "$program_pid"

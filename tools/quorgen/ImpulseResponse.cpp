@@ -10,16 +10,20 @@
 #include <iomanip>
 #include <sstream>
 
+#include "Conversions.h"
 #include "ExponentialSweep.h"
 #include "FileErrorText.h"
 #include "MemoryControls.h"
+#include "NoteName.h"
 #include "QuorgenChecks.h"
 #include "QuorgenSetup.h"
 #include "ReplaceTarget.h"
 #include "SimulatedWaveOut.h"
 #include "SndfileLibrary.h"
 #include "ToneEngine.h"
+#include "ToneError.h"
 #include "ToneOutputAdapter.h"
+#include "ToneParameters.h"
 
 namespace quor::tools {
 
@@ -94,6 +98,29 @@ std::vector<double> signalOf(std::vector<std::complex<double>>& spectrum, size_t
 }
 
 }  // namespace
+
+nlohmann::ordered_json synchronizedSweepFigures(const ToneControls& controls) {
+  const int32_t rate = sampleRateOfBandwidth(controls.text(Control::FSList));
+  std::optional<SynchronizedSweepShape> shape;
+  try {
+    shape = synchronizedSweepShape(FrequencyToFloat(controls.text(Control::fInit)),
+                                   FrequencyToFloat(controls.text(Control::fFinal)),
+                                   LenientInteger(controls.text(Control::Duration)), rate);
+  } catch (const ToneError&) {
+  }
+  if (!shape) return nullptr;
+  SynchronizedSweepValues sweep;
+  sweep.Cycles = shape->cycles;
+  sweep.Rate = shape->rate;
+  nlohmann::ordered_json leads = nlohmann::ordered_json::object();
+  for (int m = 2; m <= kLastHarmonic; ++m)
+    leads[std::to_string(m)] = static_cast<double>(harmonicLead(sweep, m));
+  return {{"L_seconds", static_cast<double>(shape->rate / rate)},
+          {"L_samples", static_cast<double>(shape->rate)},
+          {"cycles", shape->cycles},
+          {"samples", shape->samples},
+          {"harmonic_leads", leads}};
+}
 
 std::vector<double> convolved(const std::vector<double>& a, const std::vector<double>& b) {
   if (a.empty() || b.empty()) return {};

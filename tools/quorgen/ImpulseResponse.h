@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include <nlohmann/json.hpp>
+
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "QuorgenOptions.h"
+#include "ToneControls.h"
 #include "WorkingValues.h"
 
 namespace quor::tools {
@@ -14,6 +17,11 @@ void takeSweepFade(const QuorgenRequest& request, WorkingValues& values);
 
 // L and where harmonics 2 to 5 land, for standard error after a synchronized sweep.
 void describeSynchronizedSweep(const WorkingValues& values, std::ostream& out);
+
+// The report's figures of the synchronized sweep that the window's sweep fields give: L in
+// seconds and samples, f1 L in cycles, the period in samples and where harmonics 2 to 5 land,
+// in samples ahead of the linear response; null when they give none.
+nlohmann::ordered_json synchronizedSweepFigures(const ToneControls& controls);
 
 // The inverse filter of the synchronized sweep of `values` as a mono float WAV that replaces
 // `fileName` whole, or nothing with `error` set.

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
+#include <filesystem>
 #include <string_view>
 #include <vector>
 
 #include "Channels.h"
+#include "Fade.h"
 #include "FileType.h"
 #include "QuorgenChecks.h"
 #include "WindowLayout.h"
@@ -40,6 +43,8 @@ enum Option : int {
   Bits,
   Float,
   Dither,
+  Seed,
+  Fade,
   Buffers,
   BufferSize,
   Channels,
@@ -49,6 +54,8 @@ enum Option : int {
   Type,
   Inverse,
   Length,
+  Report,
+  Expect,
   Help,
   Version,
   OptionsEnd
@@ -89,7 +96,9 @@ constexpr OptionEntry kOptions[] = {
      "Tone period in whole seconds, 1 to 120 (the Period field)."},
     {Level, "level", nullptr, "TEXT",
      "Output level, 0 to 100 = full scale, in dB steps (the Level field)."},
-    {Waveform, "waveform", nullptr, "KIND", "sine, square or triangular (the Wave Form list)."},
+    {Waveform, "waveform", nullptr, "KIND",
+     "sine, square, triangular, or white, pink, brown or band noise (the Wave Form list); band "
+     "noise is a third of an octave around the frequency, and a sweep sweeps it."},
     {Pulses, "pulses", nullptr, "TEXT",
      "Pulses per second, 0 to 120, 0 = continuous (the Pulses/sec field)."},
     {Duty, "duty", nullptr, "TEXT",
@@ -111,6 +120,13 @@ constexpr OptionEntry kOptions[] = {
     {Dither, "dither", nullptr, nullptr,
      "TPDF dither on 8-, 16- and 24-bit samples, the same in every render (Dither in the Tools "
      "menu); off, every sample is exact."},
+    {Seed, "seed", nullptr, "N",
+     "The noise's seed, 0 to 18446744073709551615 (default 1): "
+     "the same seed and settings give the same samples, on every machine."},
+    {Fade, "fade", nullptr, "MS",
+     "Soft start and stop: a raised-cosine fade of MS milliseconds, 1 to 1000, in at the start "
+     "and out where the tone ends (Soft start and stop in the Tools menu); 0, as without it, "
+     "no fade."},
     {Buffers, "buffers", nullptr, "N", "2, 3 or 4 buffers in the ring (the Signal Buffers list)."},
     {BufferSize, "buffer-size", nullptr, "BYTES",
      "Bytes per buffer: 4096, 8192, 16384, 32768 or 64536 (the Buffer Size list)."},
@@ -138,6 +154,16 @@ constexpr OptionEntry kOptions[] = {
     {Length, "length", nullptr, "SECONDS",
      "render of a script only: stop after SECONDS of output (rounded to a whole sample); "
      "needed for a script that repeats."},
+    {Report, "report", nullptr, "FILE",
+     "play and render: write a JSON report of every sample into FILE, a regular file: the "
+     "program and version, every option in effect, the format, and for each script line that "
+     "sounds or waits (one segment for a tone) its fields as taken, first sample, number of "
+     "samples and their SHA-256, and the SHA-256 of all sample data (see the manual page)."},
+    {Expect, "expect", nullptr, "SHA256",
+     "play and render: exit with status 1 when the SHA-256 of the sample data is not SHA256 "
+     "(as --report gives it); the file rendered is then kept only when -o named it. Without "
+     "-o, render writes NAME.wav beside the script NAME.qvs, or quorgen.wav for a tone, and "
+     "never over a file of that name."},
     {Help, "help", "h", nullptr, "Show this help."},
     {Version, "version", nullptr, nullptr, "Show the version."},
 };
@@ -182,7 +208,8 @@ constexpr const char* kNotes[] = {
     "buffers of 16384 bytes, 16 bit, and no loop.",
     "A script plays its lines as the window's Run Tone Script does: --waveform, --offset, "
     "--channels, --beat, --bandwidth, --bits, --buffers, --buffer-size and --device set what a "
-    "script does not set; the other tone options fill in the window's fields before the run, and each tone or "
+    "script does not set; the other tone options fill in the window's fields before the run, and "
+    "each tone or "
     "sweep line types its own fields over them. play shows each line (\"Line 3: tone\") and the "
     "script's messages on standard error; a pause line waits for Enter when standard input is "
     "a terminal, or for a line when it is a pipe (the script editor asks with a button), and "
@@ -192,8 +219,9 @@ constexpr const char* kNotes[] = {
     "Exit status: 0 done (a script ended by \"end\" or by --length), 1 the sound device or the "
     "file failed (a sound server that takes no sound for 5 seconds counts as failed: \"the "
     "sound server does not respond\"), or a script ended by an error or an invalid line (a "
-    "rendered file keeps what was played up to that line), or check found errors; 2 bad command "
-    "line; 130 stopped with Ctrl+C, at once also while the sound server does not respond "
+    "rendered file keeps what was played up to that line), or check found errors, or the "
+    "samples' SHA-256 is not the one --expect gave; 2 bad command line; 130 stopped with "
+    "Ctrl+C, at once also while the sound server does not respond "
     "(render then writes no file).",
 };
 
@@ -394,6 +422,15 @@ std::string synchronizedSweepError(const GivenArguments& given, QuorgenRequest& 
 
 }  // namespace
 
+std::string defaultRenderOutput(const std::string& script) {
+  if (script.empty()) return "quorgen.wav";
+  std::filesystem::path output(script);
+  output.replace_extension(".wav");
+  // A script whose own name ends in .wav is not written over.
+  if (output == std::filesystem::path(script)) output += ".wav";
+  return output.string();
+}
+
 std::string quorgenHelp() {
   std::string help = "Usage: quorgen [options] command [SCRIPT]\n" + filled(kAbout, 0);
   help += "\nCommands:\n";
@@ -508,10 +545,11 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
     result.error = refused;
     return result;
   }
-  if (!choice(Waveform, {"sine", "square", "triangular"}, r.waveform) ||
+  if (!choice(Waveform, {"sine", "square", "triangular", "white", "pink", "brown", "band"},
+              r.waveform) ||
       !choice(Channels, channelWords(), r.channels) ||
-      !choice(Bandwidth, bandwidthItems(), r.bandwidth) || !choice(Bits, {"8", "16", "24"}, r.bits) ||
-      !choice(Buffers, bufferCountItems(), r.buffers) ||
+      !choice(Bandwidth, bandwidthItems(), r.bandwidth) ||
+      !choice(Bits, {"8", "16", "24"}, r.bits) || !choice(Buffers, bufferCountItems(), r.buffers) ||
       !choice(BufferSize, bufferSizeItems(), r.bufferSize))
     return result;
   if (given.isSet(Float)) {
@@ -522,6 +560,14 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
     r.bits = 3;  // "32 float"
   }
   r.dither = given.isSet(Dither);
+  if (given.isSet(Seed)) {
+    r.seed = numberIn<uint64_t>(given.value(Seed));
+    if (!r.seed) {
+      result.error = "--seed needs a whole number from 0 to 18446744073709551615, not '" +
+                     given.value(Seed) + "'";
+      return result;
+    }
+  }
   if (r.dither && r.bits == 3) {
     result.error = "--dither is for integer samples: --float needs none";
     return result;
@@ -538,6 +584,15 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
     return true;
   };
   if (!seconds(Loop, r.loopSeconds) || !seconds(Length, r.lengthSeconds)) return result;
+  if (given.isSet(Fade)) {
+    const std::optional<int> length = numberIn<int>(given.value(Fade));
+    if (!length || *length < 0 || *length > kLongestFadeMs) {
+      result.error =
+          "--fade needs 0 (none) or 1 to 1000 milliseconds, not '" + given.value(Fade) + "'";
+      return result;
+    }
+    r.fade = length;
+  }
   if (given.isSet(Device)) {
     const std::optional<int> item = numberIn<int>(given.value(Device));
     if (!item || *item < 0) {
@@ -546,13 +601,40 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
     }
     r.device = item;
   }
-  const bool toneOptionsBesideBandwidth = r.freq || r.init || r.final || r.period || r.level ||
-                                          r.pulses || r.duty || r.sweep || r.offset ||
-                                          r.logarithmic || r.waveform || r.loopSeconds || r.bits || r.dither ||
-                                          r.channels || r.beat || r.buffers || r.bufferSize ||
-                                          r.synchronized;
+  const bool toneOptionsBesideBandwidth =
+      r.freq || r.init || r.final || r.period || r.level || r.pulses || r.duty || r.sweep ||
+      r.offset || r.logarithmic || r.waveform || r.loopSeconds || r.bits || r.dither || r.seed ||
+      r.fade || r.channels || r.beat || r.buffers || r.bufferSize || r.synchronized;
   const bool toneOptions = toneOptionsBesideBandwidth || r.bandwidth;
-  if (given.isSet(Output)) r.output = given.value(Output);
+  if (given.isSet(Expect)) {
+    std::string sum = given.value(Expect);
+    std::transform(sum.begin(), sum.end(), sum.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (sum.size() != 64 || sum.find_first_not_of("0123456789abcdef") != std::string::npos) {
+      result.error =
+          "--expect needs a SHA-256 of 64 hexadecimal digits, not '" + given.value(Expect) + "'";
+      return result;
+    }
+    r.expect = sum;
+  }
+  if (given.isSet(Report)) {
+    r.reportFile = given.value(Report);
+    if (r.reportFile.empty() || r.reportFile == "-") {
+      result.error = "--report needs the name of a FILE: standard output is the sound's (-o -)";
+      return result;
+    }
+  }
+  if ((r.expect || given.isSet(Report)) && r.command != QuorgenCommand::Play &&
+      r.command != QuorgenCommand::Render) {
+    result.error = std::string(r.expect ? "--expect" : "--report") + " is for play and render";
+    return result;
+  }
+  if (given.isSet(Output)) {
+    r.output = given.value(Output);
+    r.outputNamed = true;
+  } else if (r.command == QuorgenCommand::Render && r.expect) {
+    r.output = defaultRenderOutput(r.script);
+  }
   if ((r.command == QuorgenCommand::Render || r.command == QuorgenCommand::Ir) &&
       r.output.empty()) {
     result.error = r.command == QuorgenCommand::Ir ? "ir needs -o FILE" : "render needs -o FILE";
@@ -570,8 +652,8 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
     }
     r.fileType = audio::fileTypeNamed(given.value(Type));
     if (!r.fileType) {
-      result.error = "--type must be one of " + audio::fileTypeList() + ", not '" +
-                     given.value(Type) + "'";
+      result.error =
+          "--type must be one of " + audio::fileTypeList() + ", not '" + given.value(Type) + "'";
       return result;
     }
   }
@@ -582,7 +664,7 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
   if (r.command == QuorgenCommand::Ir &&
       (r.freq || r.level || r.pulses || r.duty || r.offset || r.waveform || r.loopSeconds ||
        r.bits || r.dither || r.channels || r.beat || r.buffers || r.bufferSize || r.fileType ||
-       given.isSet(Length) || r.logarithmic)) {
+       given.isSet(Length) || r.logarithmic || r.seed || r.fade)) {
     result.error =
         "ir takes no options but --ess, --init, --final, --period, --bandwidth, --sweep-fade "
         "and -o";

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -27,19 +28,26 @@ struct QuorgenRequest {
   std::optional<int> channels;      // Channels item index
   std::optional<std::string> beat;  // the Beat field
   std::optional<double> loopSeconds;
-  std::optional<int> bandwidth;   // FSList item index
-  std::optional<int> bits;        // cboSoundQuality item index
-  bool dither = false;            // Dither in the Tools menu
-  std::optional<int> buffers;     // Buffers item index
-  std::optional<int> bufferSize;  // BufferSizeEdit item index
-  std::optional<int> device;      // WaveDevice item index
-  std::string output;             // render: the sound file
+  std::optional<int> bandwidth;             // FSList item index
+  std::optional<int> bits;                  // cboSoundQuality item index
+  bool dither = false;                      // Dither in the Tools menu
+  std::optional<uint64_t> seed;             // the noise's seed
+  std::optional<int> fade;                  // Soft start and stop in the Tools menu, ms (0: off)
+  std::optional<int> buffers;               // Buffers item index
+  std::optional<int> bufferSize;            // BufferSizeEdit item index
+  std::optional<int> device;                // WaveDevice item index
+  std::string output;                       // render: the sound file
+  bool outputNamed = false;                 // render: -o given, rather than the name --expect chose
   std::optional<audio::FileType> fileType;  // render: --type, else the name's extension
 
   // play, render and check: the tone script; empty for one tone. ir: the recording.
   std::string script;
   // render of a script: the seconds of output after which the run is cut off.
   std::optional<double> lengthSeconds;
+  // play and render: the JSON report of every sample ("" for none), and the SHA-256 that the
+  // sample data must have (64 lower-case hexadecimal digits).
+  std::string reportFile;
+  std::optional<std::string> expect;
 };
 
 struct ParsedCommandLine {
@@ -51,6 +59,10 @@ struct ParsedCommandLine {
 // `arguments` includes the program name, as argv gives it. Options may come before, between or
 // after the command and the script; "--" ends the options.
 ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& arguments);
+
+// Where render writes when --expect is given without -o: beside the script, under its name
+// with ".wav", or quorgen.wav for a tone.
+std::string defaultRenderOutput(const std::string& script);
 
 // The full --help text.
 std::string quorgenHelp();

@@ -13,6 +13,7 @@
 #include "MemoryControls.h"
 #include "PortAudioWaveOut.h"
 #include "QuorgenSetup.h"
+#include "SampleCheck.h"
 #include "ToneEngine.h"
 #include "ToneError.h"
 #include "ToneOutputAdapter.h"
@@ -46,6 +47,7 @@ int QuorgenRun::exec() {
     return kUsage;
   }
   takeSweepFade(request_, engine.values);
+  if (prepared_) prepared_(controls);
 
   audio::TAudioOut& component = output.component();
   // The limit is in place before the start: a file device takes the whole ring at once.
@@ -145,34 +147,67 @@ int QuorgenRun::exec() {
   return kDone;
 }
 
+namespace {
+
+// The tone's account for --report and --expect, hooked to the run and its device.
+void watchSamples(const QuorgenRequest& request, SampleCheck& check, QuorgenRun& run,
+                  audio::QueuedWaveOut& device) {
+  SampleReport* report = check.report();
+  if (report == nullptr) return;
+  device.setSampleTap(report);
+  run.onPrepared([report, &request](const ToneControls& controls) {
+    report->takeOptions(request, controls);
+    report->takeTone(controls);
+    if (request.synchronized) report->extras()["ess"] = synchronizedSweepFigures(controls);
+  });
+}
+
+}  // namespace
+
 int renderCommand(const QuorgenRequest& request, std::ostream& out, std::ostream& err,
                   const RunHook& ready) {
-  audio::FileWaveOut device(request.output, request.fileType);
+  SampleCheck check(request);
   // Before any sample is computed.
+  if (std::string refused; const int status = check.start(refused)) {
+    err << "quorgen: " << refused << "\n";
+    return status;
+  }
+  audio::FileWaveOut device(request.output, request.fileType);
   if (std::string refused; !device.prepare(refused)) {
     err << "quorgen: " << refused << "\n";
     return QuorgenRun::kFailed;
   }
+  if (check.report()) check.report()->setFileType(std::string(audio::fileTypeWord(*device.type())));
   DeviceControl control;
   control.setFrameLimit = [&device](uint64_t frames) { device.setFrameLimit(frames); };
-  control.finish = [&device](std::string& error) { return device.commit(error); };
+  control.finish = [&device, &check](std::string& error) {
+    return check.settle([&device](std::string& e) { return device.commit(e); }, error);
+  };
   control.expectFrames = [&device](std::function<uint64_t()> frames) {
     device.setExpectedFrames(std::move(frames));
   };
   QuorgenRun run(request, device, control, out, err, false);
+  watchSamples(request, check, run, device);
   if (ready) ready(run);
   return run.exec();
 }
 
 int playCommand(const QuorgenRequest& request, std::ostream& out, std::ostream& err, bool progress,
                 const RunHook& ready) {
+  SampleCheck check(request);
+  if (std::string refused; const int status = check.start(refused)) {
+    err << "quorgen: " << refused << "\n";
+    return status;
+  }
   audio::PortAudioWaveOut device(devicesToStart(request));
   DeviceControl control;
   control.setFrameLimit = [&device](uint64_t frames) { device.setFrameLimit(frames); };
   control.untilSounded = [&device](audio::DeviceHandle handle) {
     return device.secondsUntilSounded(handle);
   };
+  control.finish = [&check](std::string& error) { return check.settle({}, error); };
   QuorgenRun run(request, device, control, out, err, progress);
+  watchSamples(request, check, run, device);
   if (ready) ready(run);
   return run.exec();
 }

@@ -5,6 +5,7 @@
 
 #include "OutputDevice.h"
 #include "QuorgenOptions.h"
+#include "ToneControls.h"
 
 namespace quor::tools {
 
@@ -28,6 +29,10 @@ class QuorgenRun {
   int exec();
   // Ctrl+C: stop at once.
   void interrupt();
+  // Called once the command line is worked into the window, before the first sample.
+  void onPrepared(std::function<void(const ToneControls&)> prepared) {
+    prepared_ = std::move(prepared);
+  }
 
   static constexpr int kDone = 0, kFailed = 1, kUsage = 2, kInterrupted = 130;
 
@@ -40,6 +45,7 @@ class QuorgenRun {
   bool progress_;
   bool interrupted_ = false;
   std::function<void()> stop_;
+  std::function<void(const ToneControls&)> prepared_;
 };
 
 // The commands as main runs them. `ready` sees the run before it starts (to hook up Ctrl+C).

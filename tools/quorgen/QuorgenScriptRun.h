@@ -47,6 +47,8 @@ class QuorgenScriptRun {
   // 0. Says what the device reported.
   int status(std::ostream& err);
 
+  // The window's controls, as the command line has set them up.
+  const ToneControls& controls() const { return controls_; }
   int32_t sampleRate() const { return engine_.values.SampleRate; }
   int bitsPerSample() const { return output_.quantization(); }
   void setChannelCount(int32_t channels) { engine_.toneSwitch.setChannelCount(channels); }

@@ -2,6 +2,7 @@
 #include "QuorgenSetup.h"
 
 #include "DeviceList.h"
+#include "Fade.h"
 #include "FirstStart.h"
 #include "QuorgenChecks.h"
 #include "ToneError.h"
@@ -32,6 +33,8 @@ void applyRequest(const QuorgenRequest& r, MemoryControls& controls) {
   if (r.bandwidth) controls.userSelect(Control::FSList, *r.bandwidth);
   if (r.bits) controls.userSelect(Control::cboSoundQuality, *r.bits);
   controls.setMenuChecked(MenuOption::Dither, r.dither);
+  controls.setMenuChecked(MenuOption::SoftStartStop, r.fade.value_or(0) > 0);
+  if (r.fade.value_or(0) > 0) setFadeLength(*r.fade);
   if (r.buffers) controls.userSelect(Control::Buffers, *r.buffers);
   if (r.bufferSize) controls.userSelect(Control::BufferSizeEdit, *r.bufferSize);
   if (r.device) controls.userSelect(Control::WaveDevice, *r.device);
@@ -67,6 +70,7 @@ std::string prepareWindow(const QuorgenRequest& request, MemoryControls& control
   try {
     prepareFirstStart(engine, controls);
     applyRequest(request, controls);
+    if (request.seed) engine.values.NoiseSeed = *request.seed;
   } catch (const ToneError& e) {
     return e.what();
   }

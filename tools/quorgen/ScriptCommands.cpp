@@ -10,8 +10,10 @@
 #include "QuorgenChecks.h"
 #include "QuorgenRun.h"
 #include "QuorgenSetup.h"
+#include "SampleCheck.h"
 #include "ScriptCheck.h"
 #include "ScriptFile.h"
+#include "ScriptLine.h"
 #include "ScriptPlayHost.h"
 #include "ScriptRenderHost.h"
 #include "ToneError.h"
@@ -31,6 +33,27 @@ std::optional<ScriptCheck> readAndCheck(const QuorgenRequest& request, std::ostr
     err << "quorgen: " << request.script << ": " << e.what() << "\n";
     return std::nullopt;
   }
+}
+
+// The script's account for --report and --expect, hooked to the run, its host and its device,
+// once the command line is worked into the window.
+void watchSamples(const QuorgenRequest& request, SampleCheck& check, QuorgenScriptRun& run,
+                  ScriptConsoleHost& host, audio::QueuedWaveOut& device) {
+  SampleReport* report = check.report();
+  if (report == nullptr) return;
+  report->takeOptions(request, run.controls());
+  device.setSampleTap(report);
+  host.onLineTaken = [report](int64_t lineCounter, const ScriptFields& fields) {
+    report->takeLine(lineCounter, fields);
+  };
+}
+
+// Starts the account; false when the request cannot have it (said on `err`, with `status`).
+bool startCheck(SampleCheck& check, std::ostream& err, int& status) {
+  std::string refused;
+  status = check.start(refused);
+  if (status != 0) err << "quorgen: " << refused << "\n";
+  return status == 0;
 }
 
 audio::PcmFormat fileFormat(int32_t sampleRate, int bits, int channels) {
@@ -53,6 +76,8 @@ int playScriptCommand(const QuorgenRequest& request, std::ostream& err, int inpu
         << ") without a tone, sweep or delay: it would run for ever and play nothing\n";
     return QuorgenRun::kFailed;
   }
+  SampleCheck samples(request);
+  if (int status = 0; !startCheck(samples, err, status)) return status;
   audio::PortAudioWaveOut device(devicesToStart(request));
   ScriptPlayHost host(err, input, interactive);
   QuorgenScriptRun run(request, device, host);
@@ -61,8 +86,15 @@ int playScriptCommand(const QuorgenRequest& request, std::ostream& err, int inpu
     err << "quorgen: " << refused << "\n";
     return QuorgenRun::kUsage;
   }
+  watchSamples(request, samples, run, host, device);
   run.run();
-  return run.status(err);
+  const int status = run.status(err);
+  if (status == QuorgenRun::kInterrupted) return status;
+  if (std::string error; !samples.settle({}, error)) {
+    err << "quorgen: " << error << "\n";
+    return QuorgenRun::kFailed;
+  }
+  return status;
 }
 
 int renderScriptCommand(const QuorgenRequest& request, std::ostream& err, bool progress,
@@ -85,6 +117,8 @@ int renderScriptCommand(const QuorgenRequest& request, std::ostream& err, bool p
     return QuorgenRun::kFailed;
   }
 
+  SampleCheck samples(request);
+  if (int status = 0; !startCheck(samples, err, status)) return status;
   audio::FileWaveOut file(request.output, request.fileType);
   if (!file.prepare(error)) {
     err << "quorgen: " << error << "\n";
@@ -97,6 +131,9 @@ int renderScriptCommand(const QuorgenRequest& request, std::ostream& err, bool p
     err << "quorgen: " << refused << "\n";
     return QuorgenRun::kUsage;
   }
+  watchSamples(request, samples, run, host, file);
+  if (samples.report())
+    samples.report()->setFileType(std::string(audio::fileTypeWord(*file.type())));
   const int32_t rate = run.sampleRate();
   uint64_t limit = 0;
   if (request.lengthSeconds) {
@@ -126,7 +163,7 @@ int renderScriptCommand(const QuorgenRequest& request, std::ostream& err, bool p
   // Cut off by Ctrl+C the file is not kept, nor when a write failed; an error of the script
   // keeps what was played up to its line.
   if (status == QuorgenRun::kInterrupted) return status;
-  if (!file.commit(error)) {
+  if (!samples.settle([&file](std::string& e) { return file.commit(e); }, error)) {
     err << "quorgen: " << error << "\n";
     return QuorgenRun::kFailed;
   }

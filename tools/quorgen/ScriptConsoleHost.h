@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -22,6 +23,11 @@ class ScriptConsoleHost : public ScriptHost {
   void setMainWindowEnabled(bool) override {}
   void redrawMainWindow() override {}
   void showMessage(const std::string& text) override;
+  void lineTaken(int64_t lineCounter, const ScriptFields& fields) override {
+    if (onLineTaken) onLineTaken(lineCounter, fields);
+  }
+  // Told of each line as the run takes it: the report's segments.
+  std::function<void(int64_t lineCounter, const ScriptFields& fields)> onLineTaken;
 
   bool failed() const { return failed_; }
   // Ctrl+C: whatever the host waits for ends now.

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "FrequencyReadout.h"
 #include "LedFrame.h"
 #include "ProgramIcon.h"
 #include "TfrmGenerator.h"
@@ -119,6 +120,14 @@ void TfrmGenerator::buildWindow() {
   widgets_[Control::OnButton] = OnButton_;
   connect(OnButton_, &QPushButton::clicked, this, [this] { userToggle(); });
 
+  // What plays now, under the switch; frames the device has taken less its latency.
+  readout_ = new FrequencyReadout(client, [this] {
+    const int64_t heard = services_.output->heardFrames();
+    return heard < 0 ? -1.0 : engine_->toneSwitch.frequencyAt(heard);
+  });
+  readout_->setGeometry(466, 62, 175, 20);
+  readout_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
   buildPresetsGroup(client);
   buildSignalGroup(client);
   buildPulsedGroup(client);
@@ -223,17 +232,19 @@ void TfrmGenerator::buildSignalGroup(QWidget* parent) {
   QLabel* caption = addLabel(constant, "Frequency:", kGap, 29);
   const QRect field(std::max(56, caption->x() + caption->width() + kGap), 24, 61, 24);
   addEdit(constant, Control::fEdit, field, "Set the Signal Frequency here")->setObjectName("fEdit");
-  addUpDown(constant, Control::fEdit, "FrequencyUpDown", 1, 22050, 100, 1000);
+  addUpDown(constant, Control::fEdit, "FrequencyUpDown", 1, 22050, 100, 1000)->setNudgesPitch(true);
   addLabel(constant, "Hz", field.right() + 1 + 15 + 4, 29);  // beyond the spin buttons
 
   addLabel(sweep, "Initial Frequency:", 13, 5);
   addEdit(sweep, Control::fInit, {13, 21, 49, 24}, "Set the Sweep Start Frequency here")
       ->setObjectName("fInit");
-  addUpDown(sweep, Control::fInit, "InitialFrequencyUpDown", 1, 22050, 100, 100);
+  addUpDown(sweep, Control::fInit, "InitialFrequencyUpDown", 1, 22050, 100, 100)
+      ->setNudgesPitch(true);
   addLabel(sweep, "Hz", 80, 26);
   addLabel(sweep, "Final Frequency:", 126, 5);
   addEdit(sweep, Control::fFinal, {126, 21, 49, 24}, nullptr)->setObjectName("fFinal");
-  addUpDown(sweep, Control::fFinal, "FinalFrequencyUpDown", 1, 22050, 100, 10000);
+  addUpDown(sweep, Control::fFinal, "FinalFrequencyUpDown", 1, 22050, 100, 10000)
+      ->setNudgesPitch(true);
   addLabel(sweep, "Hz", 193, 26);
   addCheck(sweep, Control::Logarithmic, "Logarithmic", "Logarithmic Sweep", {12, 57, 157, 19})
       ->setToolTip(

@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's menu, its shortcuts and the help topic behind each item.
 #include <QAction>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProxyStyle>
 #include <QSignalBlocker>
 
+#include "Fade.h"
 #include "FlashWindowSequence.h"
 #include "HelpWindow.h"
+#include "NoteName.h"
 #include "ScreensaverRule.h"
 #include "TfrmGenerator.h"
 
@@ -112,12 +115,26 @@ void TfrmGenerator::buildMenu() {
   onCheckItemChosen(dither, this, [this] {
     setMenuChecked(MenuOption::Dither, !menuChecked(MenuOption::Dither));
   });
+  // Off unless asked for, as the dither, so that samples stay as documented.
+  QAction* soft = addItem(tools, "SoftStartStop", "Soft start and stop");
+  soft->setCheckable(true);
+  soft->setToolTip("A raised-cosine fade in at every start and out at every stop");
+  onCheckItemChosen(soft, this, [this] {
+    setMenuChecked(MenuOption::SoftStartStop, !menuChecked(MenuOption::SoftStartStop));
+  });
+  QAction* fade = addItem(tools, "FadeLength", "Fade &Length...");
+  connect(fade, &QAction::triggered, this, [this] { guarded([this] { FadeLengthClick(); }); });
+  QAction* reference = addItem(tools, "NoteReference", "Note &Reference (A4)...");
+  reference->setToolTip("The frequency of A4 that note names such as C#5 or Bb2-10c start from");
+  connect(reference, &QAction::triggered, this,
+          [this] { guarded([this] { NoteReferenceClick(); }); });
   onCheckItemChosen(screensaver, this, [this] { DisableScreensaverClick(*this); });
   onCheckItemChosen(flash, this, [this] { FlashScreenWhenFinishedClick(*this); });
   menuOptions_ = {{MenuOption::ShowFrequencySlider, slider},
                   {MenuOption::DisableScreensaver, screensaver},
                   {MenuOption::FlashScreenWhenFinished, flash},
-                  {MenuOption::Dither, dither}};
+                  {MenuOption::Dither, dither},
+                  {MenuOption::SoftStartStop, soft}};
   tools->addSeparator()->setObjectName("N3");
   QAction* onOff = addItem(tools, "OnOff", "On/Off", Qt::Key_F5);
   connect(onOff, &QAction::triggered, this, [this] { userToggle(); });
@@ -139,6 +156,23 @@ void TfrmGenerator::buildMenu() {
     menu->installEventFilter(this);
   }
   bar->installEventFilter(this);
+}
+
+void TfrmGenerator::FadeLengthClick() {
+  bool chosen = false;
+  const int milliseconds = QInputDialog::getInt(
+      this, windowTitle(), "Length of the soft start and stop in milliseconds:", fadeLength(),
+      kShortestFadeMs, kLongestFadeMs, 1, &chosen);
+  if (chosen) setFadeLength(milliseconds);
+}
+
+void TfrmGenerator::NoteReferenceClick() {
+  bool chosen = false;
+  const double hertz = QInputDialog::getDouble(
+      this, windowTitle(),
+      "Frequency of A4 in Hz, for the note names typed as frequencies:", noteReference(),
+      kLowestNoteReference, kHighestNoteReference, 2, &chosen);
+  if (chosen) setNoteReference(hertz);
 }
 
 int TfrmGenerator::helpTopicOf(const QAction* action) const {

@@ -30,10 +30,12 @@
 #include "FieldEvents.h"
 #include "FileDialogs.h"
 #include "FlashWindowSequence.h"
+#include "FrequencyReadout.h"
 #include "FrequencyScale.h"
 #include "HelpWindow.h"
 #include "LedFrame.h"
 #include "MessagePresenter.h"
+#include "NoteName.h"
 #include "ScreenFit.h"
 #include "ScriptInterpreter.h"
 #include "TAboutBox.h"
@@ -180,7 +182,7 @@ void TfrmGenerator::ShowFrequencySliderClick() {
   }
   setActivePage(SignalPage::Constant);
   frmFrequencySlider_->setPositionFromMainWindow(
-      SliderPosition(IntlStrToFloat(text(Control::fEdit))));
+      SliderPosition(FrequencyToFloat(text(Control::fEdit))));
   frmFrequencySlider_->show();
   frmFrequencySlider_->raise();
   frmFrequencySlider_->activateWindow();
@@ -493,6 +495,7 @@ LedColour TfrmGenerator::led() const {
 void TfrmGenerator::setLed(LedColour colour) {
   LED_->setLit(colour == LedColour::Lime);
   showChannelMark();
+  readout_->follow(colour == LedColour::Lime);
 }
 
 bool TfrmGenerator::menuChecked(MenuOption option) const {

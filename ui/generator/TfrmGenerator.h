@@ -127,6 +127,8 @@ class TfrmGenerator : public QMainWindow,
   TfrmFrequencySlider& attachFrequencySlider(std::unique_ptr<TfrmFrequencySlider> slider);
   TfrmFrequencySlider* frmFrequencySlider() const { return frmFrequencySlider_.get(); }
   void ShowFrequencySliderClick();
+  void NoteReferenceClick();  // Tools: the A4 that note names start from
+  void FadeLengthClick();     // Tools: the length of the soft start and stop
   // The help topic that F1 opens for a menu item or a menu: its own, else its menu's, else 1.
   int helpTopicOf(const QAction* action) const;
 
@@ -234,6 +236,7 @@ class TfrmGenerator : public QMainWindow,
   QGroupBox* PulsedGroup_ = nullptr;
   QGroupBox* SignalGroup_ = nullptr;
   LedFrame* LED_ = nullptr;
+  class FrequencyReadout* readout_ = nullptr;
   QLabel* ChannelMark_ = nullptr;
   QPushButton* OnButton_ = nullptr;
   std::array<QPushButton*, kMemorySlots> memoryButtons_{};

@@ -5,8 +5,12 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "Conversions.h"
+#include "NoteName.h"
+#include "ToneError.h"
 
 namespace quor {
 
@@ -54,6 +58,13 @@ bool UpDown::eventFilter(QObject* watched, QEvent* event) {
       stepDown();
       return true;
     }
+    const bool arrow = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down;
+    if (nudgesPitch_ && arrow &&
+        (modifiers == Qt::ControlModifier || modifiers == Qt::ShiftModifier)) {
+      const int cents = modifiers == Qt::ControlModifier ? 100 : 1;
+      nudgeCents(key->key() == Qt::Key_Up ? cents : -cents);
+      return true;
+    }
   }
   return QWidget::eventFilter(watched, event);
 }
@@ -67,6 +78,26 @@ void UpDown::stepBy(int delta) {
   position = std::clamp(position, range_.minimum, range_.maximum);
   range_.position = std::clamp(position + delta, range_.minimum, range_.maximum);
   writeText_(std::to_string(range_.position));
+}
+
+void UpDown::nudgeCents(int cents) {
+  long double hertz = range_.position;
+  try {
+    hertz = FrequencyToFloat(buddy_->text().toStdString());
+  } catch (const ToneError&) {
+    // no frequency in the field: from the control's own position, as a step does
+  }
+  // A frequency above the spin's range (at a wide bandwidth) is nudged where it is, not pulled
+  // back into the range as a step would.
+  const long double highest = std::max<long double>(range_.maximum, hertz);
+  hertz *= std::exp2(static_cast<long double>(cents) / 1200.0L);
+  hertz = std::clamp<long double>(hertz, range_.minimum, highest);
+  range_.position = static_cast<int>(std::lround(hertz));
+  // Six significant digits keep a cent apart at every frequency of the range (a cent is
+  // 0.06 % of it) without the float's noise in the field.
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6Lg", hertz);
+  writeText_(text);
 }
 
 }  // namespace quor

@@ -29,6 +29,10 @@ class UpDown : public QWidget {
   const Range& range() const { return range_; }
   void stepUp() { stepBy(range_.step); }
   void stepDown() { stepBy(-range_.step); }
+  // A frequency's spin control: Ctrl+Up/Down move the field's frequency (a note name's too) by
+  // a semitone, Shift+Up/Down by a cent, within the range.
+  void setNudgesPitch(bool nudges) { nudgesPitch_ = nudges; }
+  void nudgeCents(int cents);
 
  protected:
   // The arrow keys in the field step as the buttons do.
@@ -40,6 +44,7 @@ class UpDown : public QWidget {
   QLineEdit* buddy_;
   Range range_;
   TextWriter writeText_;
+  bool nudgesPitch_ = false;
   QToolButton* up_;
   QToolButton* down_;
 };

@@ -2,6 +2,7 @@
 #include "TfrmFrequencySlider.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QScopedValueRollback>
 #include <QScreen>
@@ -11,6 +12,7 @@
 #include "Conversions.h"
 #include "FieldEvents.h"
 #include "GeneratorWindow.h"
+#include "NoteName.h"
 #include "ProgramIcon.h"
 #include "ScreenFit.h"
 #include "ToneControls.h"
@@ -70,6 +72,11 @@ TfrmFrequencySlider::TfrmFrequencySlider(GeneratorWindow& frmGenerator)
     field->setFont(fontOfPixels(13));
     field->installEventFilter(this);
   }
+  // Off, a playing tone keeps its frequency until the field is applied, as it always has.
+  RetuneCheck_ = new QCheckBox("Retune while playing", this);
+  RetuneCheck_->setObjectName("RetuneCheck");
+  RetuneCheck_->setGeometry(74, 29, 160, 20);
+  RetuneCheck_->setToolTip("Each move of the slider is heard at once, the wave unbroken");
   setTabOrder(MinFreqEdit_, MaxFreqEdit_);
   setTabOrder(MaxFreqEdit_, FreqSlider_);
   // The window opens on the slider, so that the keys move it at once and the first click on
@@ -102,6 +109,7 @@ void TfrmFrequencySlider::FreqSliderChange() {
   if (movedByMainWindow_ || QApplication::activeWindow() != this) return;
   frmGenerator_.toneControls().setText(Control::fEdit, WholeHertzText(FreqSlider_->value()));
   frmGenerator_.toneControls().setActivePage(SignalPage::Constant);
+  if (RetuneCheck_->isChecked()) frmGenerator_.engine().toneSwitch.retune();
 }
 
 void TfrmFrequencySlider::MinFreqEditExit() {
@@ -136,7 +144,7 @@ void TfrmFrequencySlider::confirmRangeField(ScaleEnd end) {
   if (!Beyond(end, *v, otherEnd)) return reset();
 
   setRangeEnd(end, SliderPosition(*v));
-  const float frequency = IntlStrToFloat(frmGenerator_.toneControls().text(Control::fEdit));
+  const float frequency = FrequencyToFloat(frmGenerator_.toneControls().text(Control::fEdit));
   if (Beyond(end, frequency, *v))
     frmGenerator_.toneControls().setText(Control::fEdit, GeneralFormat(*v));
 }

@@ -5,6 +5,7 @@
 
 #include "FrequencyScale.h"
 
+class QCheckBox;
 class QLineEdit;
 class QSlider;
 
@@ -40,6 +41,7 @@ class TfrmFrequencySlider : public QWidget {
   QSlider* freqSlider() const { return FreqSlider_; }
   QLineEdit* minFreqEdit() const { return MinFreqEdit_; }
   QLineEdit* maxFreqEdit() const { return MaxFreqEdit_; }
+  QCheckBox* retuneCheck() const { return RetuneCheck_; }
 
  protected:
   bool event(QEvent* event) override;
@@ -57,6 +59,7 @@ class TfrmFrequencySlider : public QWidget {
   QSlider* FreqSlider_ = nullptr;
   QLineEdit* MinFreqEdit_ = nullptr;
   QLineEdit* MaxFreqEdit_ = nullptr;
+  QCheckBox* RetuneCheck_ = nullptr;
   bool movedByMainWindow_ = false;
 };
 

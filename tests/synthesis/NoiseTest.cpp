@@ -1,0 +1,189 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Noise through the fill: the plain definition's samples whatever the buffers, decided by the
+// seed alone, and never beyond full scale.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "Channels.h"
+#include "Noise.h"
+#include "SideBySide.h"
+
+namespace quor::testing {
+namespace {
+
+constexpr int32_t kNoises[] = {3, 4, 5, 6};
+constexpr int32_t kRates[] = {11025, 22050, 44100, 48000, 88200, 96000, 192000};
+
+WorkingValues noiseTone(const ToneSetup& setup, bool sweep, uint64_t seed) {
+  WorkingValues v = startedTone(setup, sweep);
+  v.NoiseSeed = seed;
+  resetNoise(v.Noise, seed);
+  return v;
+}
+
+// `total` bytes through buffers of `bufferSize` bytes (a whole number of frames).
+std::vector<uint8_t> render(WorkingValues v, const FillInputs& in, int32_t channels, int32_t total,
+                            int32_t bufferSize) {
+  std::vector<uint8_t> out(static_cast<size_t>(total));
+  for (int32_t first = 0; first < total; first += bufferSize)
+    FillFrames(v, in, channels, out.data() + first, std::min(bufferSize, total - first));
+  return out;
+}
+
+std::vector<int16_t> sixteenBit(const std::vector<uint8_t>& bytes) {
+  std::vector<int16_t> s(bytes.size() / 2);
+  std::memcpy(s.data(), bytes.data(), 2 * s.size());
+  return s;
+}
+
+TEST(NoiseFill, AgreesWithThePlainDefinitionThroughPulsesOffsetLevelAndEveryWidth) {
+  for (int32_t waveform : kNoises) {
+    for (int32_t bits : {8, 16, 24, 32}) {
+      for (int32_t variant = 0; variant < 3; ++variant) {
+        ToneSetup setup;
+        setup.sampleRate = variant == 2 ? 96000 : 22050;
+        setup.frequency = 300.0L;
+        setup.finalFrequency = 4000.0L;
+        setup.logarithmic = variant == 1;
+        setup.samplesPerPeriod = 3000;
+        setup.level = variant == 0 ? 100 : 71;
+        setup.pulsesPerSecond = variant == 1 ? 0 : 9;
+        setup.dutyCycle = 35.0f;
+        setup.positiveOffset = variant == 1;
+        const bool sweep = variant != 0;
+        WorkingValues v = noiseTone(setup, sweep, 77 + variant);
+        const FillInputs in{waveform, variant != 2, sweep, bits, variant == 0};
+        int64_t total = 0;
+        ASSERT_TRUE(fillsAgree(v, in, 4095, 4, &total))
+            << "waveform " << waveform << " bits " << bits << " variant " << variant;
+        EXPECT_GT(total, 3000);
+      }
+    }
+  }
+}
+
+TEST(NoiseFill, BuffersOfAnySizeAndEveryChannelModeGiveTheSameNoise) {
+  for (int32_t waveform : kNoises) {
+    ToneSetup setup;
+    setup.sampleRate = 48000;
+    setup.frequency = 500.0L;
+    setup.finalFrequency = 8000.0L;
+    setup.logarithmic = true;
+    setup.samplesPerPeriod = 48000;
+    setup.pulsesPerSecond = 3;
+    const WorkingValues v = noiseTone(setup, true, 5);
+    const FillInputs in{waveform, true, true, 16};
+    const auto big = render(v, in, 1, 96000, 16384);
+    const auto small = render(v, in, 1, 96000, 1002);
+    EXPECT_EQ(big, small) << "waveform " << waveform;
+    EXPECT_NE(std::count(big.begin(), big.end(), 0), static_cast<long>(big.size()));
+
+    // Each channel of Both and Inverted, and the tone's channel of Left, carry the mono noise.
+    for (ChannelMode mode : {ChannelMode::Both, ChannelMode::Inverted, ChannelMode::Left}) {
+      WorkingValues two = v;
+      two.Channels = mode;
+      const auto frames = sixteenBit(render(two, in, 2, 192000, 4096));
+      const auto mono = sixteenBit(big);
+      for (size_t i = 0; i < mono.size(); ++i) {
+        ASSERT_EQ(frames[2 * i], mono[i]) << "waveform " << waveform << " frame " << i;
+        const int32_t other = mode == ChannelMode::Both       ? mono[i]
+                              : mode == ChannelMode::Inverted ? invertedSixteenBit(mono[i], false)
+                                                              : 0;
+        ASSERT_EQ(frames[2 * i + 1], other) << "waveform " << waveform << " frame " << i;
+      }
+    }
+  }
+}
+
+TEST(NoiseFill, TheSeedAloneDecidesTheSamplesAndARestartRepeatsThem) {
+  ToneSetup setup;
+  setup.sampleRate = 44100;
+  setup.samplesPerPeriod = 44100;
+  for (int32_t waveform : kNoises) {
+    const FillInputs in{waveform, true, false, 24};
+    WorkingValues v = noiseTone(setup, false, 1);
+    const auto first = render(v, in, 1, 3 * 8192, 3 * 2048);
+    EXPECT_EQ(render(v, in, 1, 3 * 8192, 3 * 4096), first) << "waveform " << waveform;
+    const auto other = render(noiseTone(setup, false, 2), in, 1, 3 * 8192, 3 * 2048);
+    int32_t same = 0;
+    for (size_t i = 0; i < first.size(); i += 3)
+      same += first[i] == other[i] && first[i + 1] == other[i + 1];
+    EXPECT_LT(same, 8192 / 20) << "seeds 1 and 2 share most samples of waveform " << waveform;
+
+    // A restart resets the generator and the filters: the noise starts over.
+    std::vector<uint8_t> again(first.size());
+    FillBuffer(v, in, again.data(), static_cast<int32_t>(again.size()));
+    resetNoise(v.Noise, v.NoiseSeed);
+    v.Phase = 0.0;
+    v.SampleCounter = 0;
+    FillBuffer(v, in, again.data(), static_cast<int32_t>(again.size()));
+    EXPECT_EQ(again, first) << "waveform " << waveform;
+  }
+}
+
+TEST(NoiseFill, LevelHundredStaysInsideFullScaleAndUsesIt) {
+  ToneSetup setup;
+  setup.sampleRate = 48000;
+  setup.frequency = 1000.0L;
+  setup.samplesPerPeriod = 48000 * 20;
+  for (int32_t waveform : kNoises) {
+    const auto s =
+        sixteenBit(render(noiseTone(setup, false, 3), FillInputs{waveform, false, false, 16}, 1,
+                          2 * setup.samplesPerPeriod, 65536));
+    const auto [low, high] = std::minmax_element(s.begin(), s.end());
+    EXPECT_GE(*low, -32767) << "waveform " << waveform;
+    EXPECT_LE(*high, 32767) << "waveform " << waveform;
+    double power = 0.0;
+    for (int16_t x : s) power += static_cast<double>(x) * x;
+    const double rms = 20.0 * std::log10(std::sqrt(power / s.size()) / 32767.0);
+    // Bounded by construction, the filtered noises stay well below their bound; still audible.
+    EXPECT_GT(rms, waveform == 3 ? -5.0 : -40.0) << "waveform " << waveform;
+  }
+}
+
+// The bounds the level rule rests on, at every rate of the list and centre of a band.
+TEST(NoiseDesign, WeightsAndTheBandPairStayWithinTheirFullScaleBound) {
+  for (int32_t rate : kRates) {
+    for (int32_t waveform : {4, 5}) {
+      const NoiseDesign d = designNoise(waveform, rate);
+      int64_t sum = std::abs(d.direct);
+      for (int32_t k = 0; k < d.poles; ++k) {
+        sum += std::abs(d.weight[k]);
+        EXPECT_GT(d.pole[k], 0);
+        EXPECT_LT(d.pole[k], int64_t{1} << 31);
+      }
+      EXPECT_LE(sum, int64_t{1} << 30) << "rate " << rate;
+      EXPECT_GT(sum, (int64_t{1} << 30) - 64) << "rate " << rate;
+    }
+    for (double hz = 20.0; hz < 0.48 * rate; hz *= 1.2) {
+      EXPECT_LE(bandImpulseSum(hz / rate), kBandPeakGain) << "rate " << rate << " centre " << hz;
+    }
+  }
+}
+
+// The designed responses against their slopes, band by band, at every rate of the list.
+TEST(NoiseDesign, PinkAndBrownFollowTheirSlopesAtEveryRate) {
+  for (int32_t rate : kRates) {
+    for (int32_t waveform : {4, 5}) {
+      const NoiseDesign d = designNoise(waveform, rate);
+      const double slope = waveform == 4 ? -10.0 * std::log10(2.0) : -20.0 * std::log10(2.0);
+      const double reference = 20.0 * std::log10(noiseDesignMagnitude(d, 1000.0));
+      double worst = 0.0;
+      for (int band = -17; band <= 13; ++band) {
+        const double hz = 1000.0 * std::pow(2.0, band / 3.0);
+        if (hz * std::pow(2.0, 1.0 / 6.0) > 0.48 * rate) break;
+        const double level = 20.0 * std::log10(noiseDesignMagnitude(d, hz)) - reference;
+        worst = std::max(worst, std::fabs(level - slope * band / 3.0));
+      }
+      EXPECT_LT(worst, waveform == 4 ? 0.2 : 0.35) << "rate " << rate << " waveform " << waveform;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quor::testing
