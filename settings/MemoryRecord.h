@@ -26,6 +26,7 @@ struct MemoryRecord {
   bool PositiveOffset = false;
   int32_t Channels = 0;    // item index of the Channels list: 0 Mono
   std::string Beat = "4";  // binaural beat in Hz, as typed
+  bool Synchronized = false;  // a synchronized exponential sweep (with Logarithmic)
 
   bool operator==(const MemoryRecord&) const = default;
 };

@@ -36,6 +36,8 @@ Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 constexpr const char* kLineEnd = "\r\n";
 constexpr std::string_view kChannelsWord = "channels ";
+constexpr std::string_view kSweepWord = "sweep ";
+constexpr std::string_view kSynchronizedWord = " synchronized";
 constexpr size_t kLongestNumber = 32;
 constexpr const char* kNotANumber = "Invalid numeric input";
 constexpr const char* kNotABoolean =
@@ -151,6 +153,11 @@ std::string formatToneSettings(const Memories& memories) {
     bytes += std::string(kChannelsWord) + std::to_string(slot) + " " + channelWord(mode) + " " +
              encodeWindows1252(oneLine(record.Beat)) + kLineEnd;
   }
+  for (int slot = 1; slot <= kMemorySlots; ++slot) {
+    if (!memorySlot(memories, slot).Synchronized) continue;
+    bytes += std::string(kSweepWord) + std::to_string(slot) + std::string(kSynchronizedWord) +
+             kLineEnd;
+  }
   return bytes;
 }
 
@@ -172,6 +179,16 @@ void readChannelLine(const std::string& line, Memories& memories) {
   if (modeEnd != std::string::npos) record.Beat = decodeWindows1252(line.substr(modeEnd + 1));
 }
 
+// "sweep SLOT synchronized".
+void readSweepLine(const std::string& line, Memories& memories) {
+  if (line.size() != kSweepWord.size() + 1 + kSynchronizedWord.size() ||
+      line.rfind(kSweepWord, 0) != 0 || !line.ends_with(kSynchronizedWord))
+    return;
+  const char slot = line[kSweepWord.size()];
+  if (slot < '1' || slot > '0' + kMemorySlots) return;
+  memorySlot(memories, slot - '0').Synchronized = true;
+}
+
 }  // namespace
 
 void readToneSettings(ByteSource& source, Memories& memories) {
@@ -189,9 +206,11 @@ void readToneSettings(ByteSource& source, Memories& memories) {
   for (MemoryRecord& record : memories) {
     record.Channels = static_cast<int32_t>(ChannelMode::Mono);
     record.Beat = kDefaultBeat;
+    record.Synchronized = false;
   }
   for (std::string line = reader.line(); !line.empty() || !reader.atEnd(); line = reader.line()) {
     readChannelLine(line, memories);
+    readSweepLine(line, memories);
   }
 }
 
