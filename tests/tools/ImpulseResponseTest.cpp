@@ -168,8 +168,9 @@ TEST_F(ImpulseResponse, OfTwoChannelsTheFirstIsDeconvolvedAndSaidToBe) {
 }
 
 TEST_F(ImpulseResponse, TheReportOfARenderHoldsLAndTheHarmonicsLeads) {
-  std::vector<std::string> arguments{"render",           "--sweep", "--report",
-                                     file("sweep.json"), "-o",      file("sweep.wav")};
+  std::vector<std::string> arguments{
+      "render",          "--sweep",      "--report", file("sweep.json"), "-o",
+      file("sweep.wav"), "--sweep-fade", "10,20",    "--inverse",        file("inverse.wav")};
   arguments.insert(arguments.end(), kSweep.begin(), kSweep.end());
   const ParsedCommandLine parsed = parse(arguments);
   ASSERT_TRUE(parsed.ok) << parsed.error;
@@ -185,6 +186,10 @@ TEST_F(ImpulseResponse, TheReportOfARenderHoldsLAndTheHarmonicsLeads) {
   EXPECT_DOUBLE_EQ(ess.at("L_seconds").get<double>(), 0.6);
   EXPECT_NEAR(ess.at("harmonic_leads").at("2").get<double>(), 13230 * std::log(2.0), 1e-6);
   EXPECT_NEAR(ess.at("harmonic_leads").at("5").get<double>(), 13230 * std::log(5.0), 1e-6);
+  const auto& options = report.at("options");
+  EXPECT_EQ(options.at("ess"), true);
+  EXPECT_EQ(options.at("sweep-fade"), nlohmann::json::array({10.0, 20.0}));
+  EXPECT_EQ(options.at("inverse"), file("inverse.wav"));
 }
 
 TEST_F(ImpulseResponse, RefusesRecordingsThatCannotHoldTheSweep) {
