@@ -313,6 +313,9 @@ void noiseSamples(int32_t waveform, NoiseState& s, int32_t sampleRate, const dou
 NoiseScale noiseScaleOf(float amplitude) {
   int exponent = 0;
   const float mantissa = std::frexp(amplitude, &exponent);
+  // Factors no level gives (the plan is made for every waveform, from whatever state it is
+  // handed): silence rather than a shift or a conversion outside the arithmetic's range.
+  if (!std::isfinite(amplitude) || exponent > 32) return NoiseScale{};
   const auto m = static_cast<int64_t>(std::ldexp(mantissa, 24));
   return NoiseScale{32767 * m, kNoiseFullScaleBits + 24 - exponent};
 }
