@@ -24,8 +24,8 @@
 #include "Fade.h"
 #include "FakeToneOutput.h"
 #include "MemoryControls.h"
-#include "NoteName.h"
 #include "Noise.h"
+#include "NoteName.h"
 #include "ToneEngine.h"
 
 namespace quor {
@@ -378,8 +378,8 @@ TEST_F(AppSettingsTest, OnlyTheProgramsOwnValuesAreWrittenBack) {
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "Beat=4", "BufferSize=2", "Buffers=2", "Channels=0", "DisableScreensaver=0",
                        "Dither=0", "FadeLength=10", "Flashscreenwhenfinished=0", "FreqSlider1=0",
-                       "Fs=1", "NoiseSeed=1", "NoteReference=440", "PositiveOffset=0", "SoftStartStop=0",
-                       "SoundQ=1", "WaveForm=0", "[General]"}))
+                       "Fs=1", "NoiseSeed=1", "NoteReference=440", "PositiveOffset=0",
+                       "SoftStartStop=0", "SoundQ=1", "WaveForm=0", "[General]"}))
       << text;
 }
 

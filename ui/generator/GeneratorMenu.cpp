@@ -175,8 +175,9 @@ void TfrmGenerator::FadeLengthClick() {
 void TfrmGenerator::NoiseSeedClick() {
   bool chosen = false;
   const QString typed = QInputDialog::getText(
-      this, windowTitle(), "Seed of the noises, a whole number from 0 to 18446744073709551615:",
-      QLineEdit::Normal, QString::number(noiseSeed()), &chosen);
+      this, windowTitle(),
+      "Seed of the noises, a whole number from 0 to 18446744073709551615:", QLineEdit::Normal,
+      QString::number(noiseSeed()), &chosen);
   if (!chosen) return;
   const auto seed = parseNoiseSeed(typed.trimmed().toStdString());
   if (!seed) {
