@@ -47,6 +47,7 @@ void StoreMemory(Memories& memories, int slot, const ToneControls& controls) {
   record.Logarithmic = controls.checked(Control::Logarithmic);
   record.Channels = controls.itemIndex(Control::Channels);
   record.Beat = controls.text(Control::Beat);
+  record.NoiseSeed = noiseSeed();
 }
 
 void RecallMemory(const Memories& memories, int slot, ToneControls& controls) {
@@ -71,6 +72,7 @@ void RecallMemory(const Memories& memories, int slot, ToneControls& controls) {
   controls.setEnabled(Control::Beat, channelModeOfIndex(controls.itemIndex(Control::Channels)) ==
                                          ChannelMode::Binaural);
   controls.setText(Control::Beat, record.Beat);
+  setNoiseSeed(record.NoiseSeed);
 }
 
 void initialiseMemories(Memories& memories, const ToneControls& controls) {

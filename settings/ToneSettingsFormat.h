@@ -35,7 +35,8 @@ class MemoryBytes : public ByteSource {
 // character it cannot hold; Booleans are "True" or "False". PositiveOffset is not kept.
 // After the 48 lines, a preset whose channels are not Mono has a line of its own,
 // "channels SLOT MODE BEAT" (MODE one of the script's words, BEAT the Beat text), which
-// readers of the 48 lines never reach; a file of mono presets has no such line.
+// readers of the 48 lines never reach; a file of mono presets has no such line. So, after
+// those, has a preset whose noise seed is not the default: "seed SLOT N".
 std::string formatToneSettings(const Memories& memories);
 
 // Reads the 48 lines into the four slots, field by field, as Windows programs read such files:
