@@ -22,7 +22,9 @@ Loaded load() {
   SndfileLibrary l{};
   loaded.error = loadLibrary(
       kLibraryName, "libsndfile",
-      {libraryFunction("sf_open_fd", l.openFd), libraryFunction("sf_command", l.command),
+      {libraryFunction("sf_open_fd", l.openFd), libraryFunction("sf_open", l.open),
+       libraryFunction("sf_readf_double", l.readFramesDouble),
+       libraryFunction("sf_command", l.command),
        libraryFunction("sf_seek", l.seek), libraryFunction("sf_format_check", l.formatCheck),
        libraryFunction("sf_write_raw", l.writeRaw), libraryFunction("sf_write_int", l.writeInt),
        libraryFunction("sf_write_float", l.writeFloat), libraryFunction("sf_strerror", l.errorText),

@@ -6,11 +6,13 @@
 
 namespace quor::audio {
 
-// The calls of libsndfile that a file render makes. The library is loaded on the first render,
+// The calls of libsndfile that a file render and the reading of a recording make. The library is loaded on the first render,
 // not at program start: with its codecs it is a dozen libraries, whose loading would delay
 // every tone that only plays.
 struct SndfileLibrary {
   decltype(&sf_open_fd) openFd;
+  decltype(&sf_open) open;              // a recording to read
+  decltype(&sf_readf_double) readFramesDouble;
   decltype(&sf_command) command;
   decltype(&sf_seek) seek;
   decltype(&sf_format_check) formatCheck;

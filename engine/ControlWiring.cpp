@@ -45,6 +45,12 @@ void ControlWiring::controlEvent(Control control, ControlEvent event) {
         case Control::PulsedOn:
           p.PulsedOnClick();
           break;
+        case Control::Logarithmic:
+          p.LogarithmicClick();
+          break;
+        case Control::Synchronized:
+          p.SynchronizedClick();
+          break;
         default:
           break;
       }

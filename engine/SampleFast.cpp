@@ -22,6 +22,7 @@
 #include <cstring>
 
 #include "Conversions.h"
+#include "ExponentialSweep.h"
 #include "Noise.h"
 #include "PulseGate.h"
 #include "SampleFast.h"
@@ -689,6 +690,7 @@ bool FillBuffer(WorkingValues& v, const FillInputs& in, uint8_t* buffer, int32_t
 
 bool FillChannel(WorkingValues& v, const FillInputs& in, uint8_t* buffer, int32_t slots,
                  int32_t stride) {
+  if (in.sweep && v.Synchronized.On) return FillSynchronizedSweep(v, in, buffer, slots, stride);
   const FillPlan plan = makePlan(v, in);
   const bool noise = isNoise(plan.waveform);
   const bool dither = in.dither && plan.integer && !noise;
@@ -717,7 +719,7 @@ bool FillChannelPair(WorkingValues& left, WorkingValues& right, const FillInputs
   const int32_t width = slotBytes(plan.format);
   const int32_t stride = 2 * width;
   const SweepKind sweep = sweepKindOf(plan, left);
-  if (sweep != sweepKindOf(plan, right)) {
+  if (sweep != sweepKindOf(plan, right) || (in.sweep && left.Synchronized.On)) {
     // Only hand-made values sweep the two tones differently: one channel after the other.
     FillChannel(right, in, buffer + width, frames, stride);
     return FillChannel(left, in, buffer, frames, stride);

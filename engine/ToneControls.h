@@ -11,6 +11,7 @@ enum class Control {
   fInit,
   fFinal,
   Logarithmic,
+  Synchronized,  // a synchronized exponential sweep; beside Logarithmic on the Sweep page
   Amplitude,
   Duration,
   chkLoop,

@@ -9,6 +9,7 @@
 
 #include "Channels.h"
 #include "Conversions.h"
+#include "ExponentialSweep.h"
 #include "FrequencyScale.h"
 #include "NoteName.h"
 #include "ToneError.h"
@@ -187,12 +188,14 @@ void ToneParameters::fEditExit() {
   values_.SamplesPerPeriod =
       samplesPerPeriod(LenientInteger(controls_.text(Control::Duration)), values_.SampleRate);
   deriveFrequencies();
+  applySynchronizedSweep(values_, controls_);
 }
 
 std::string ToneParameters::frequencyProblem() const {
   for (const auto& field : kFrequencyFields) {
     if (std::string problem = frequencyProblem(field.control); !problem.empty()) return problem;
   }
+  if (std::string problem = synchronizedSweepProblem(controls_); !problem.empty()) return problem;
   return binauralProblem();
 }
 

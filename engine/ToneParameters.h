@@ -50,6 +50,11 @@ class ToneParameters {
   // Leaving the Beat field: a text that is no number becomes the default beat, one outside
   // 0.1 to 100 Hz the nearest end; then the apply.
   void BeatExit();
+  // The sweep kinds' check boxes: a synchronized sweep is a logarithmic one, so checking
+  // Synchronized checks Logarithmic and unchecking Logarithmic unchecks Synchronized.
+  // Neither applies: the next apply reads them, as it reads Logarithmic.
+  void LogarithmicClick();
+  void SynchronizedClick();
   // fEditChange, fInitChange and fFinalChange: a non-empty text that is no number becomes "1000".
   void frequencyTextChange(Control field);
   // The exit of a frequency field: the apply, and, now that the value is used, what is wrong

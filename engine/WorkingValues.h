@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "SynchronizedSweepValues.h"
 #include "Noise.h"
 
 namespace quor {
@@ -38,6 +39,7 @@ struct WorkingValues {
   float AmplitudeFactor = 1.0f;  // linear level, 1.0 = full scale
   ChannelMode Channels = ChannelMode::Mono;
   RightChannelValues Right;  // used in Binaural only
+  SynchronizedSweepValues Synchronized;
 
   // Running state of the tone.
   double Phase = 0.0;         // radians, kept at or below 2 pi by the generator

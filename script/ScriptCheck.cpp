@@ -8,6 +8,7 @@
 
 #include "Channels.h"
 #include "Conversions.h"
+#include "ExponentialSweep.h"
 #include "Fade.h"
 #include "NoteName.h"
 #include "ScriptInterpreter.h"
@@ -25,7 +26,7 @@ namespace {
 
 using Severity = ScriptFinding::Severity;
 
-constexpr std::string_view kCommands[] = {"tone", "sweep", "pause",    "delay", "repeat",
+constexpr std::string_view kCommands[] = {"tone", "sweep", "esweep",   "pause", "delay", "repeat",
                                           "rem",  "end",   "channels", "fade",  "wave"};
 
 enum class Quantity { Frequency, Period, Pulses, Duty, Level, SweepLaw, Seconds, Fade };
@@ -49,6 +50,8 @@ constexpr FieldUse kSweepUses[] = {{2, "initial frequency", Quantity::Frequency}
                                    {6, "duty cycle", Quantity::Duty},
                                    {7, "level", Quantity::Level},
                                    {8, "sweep law", Quantity::SweepLaw}};
+// A synchronized sweep reads a sweep line's fields but the law.
+constexpr std::span<const FieldUse> kSynchronizedUses(kSweepUses, std::size(kSweepUses) - 1);
 constexpr FieldUse kDelayUses[] = {{2, "seconds", Quantity::Seconds}};
 constexpr FieldUse kFadeUses[] = {{2, "milliseconds", Quantity::Fade}};
 // The channels line is read apart (checkChannels); these name its fields.
@@ -60,6 +63,7 @@ constexpr FieldUse kBinauralUses[] = {{2, "channels", Quantity::SweepLaw},
 std::span<const FieldUse> usesOf(std::string_view word) {
   if (word == "tone") return kToneUses;
   if (word == "sweep") return kSweepUses;
+  if (word == "esweep") return kSynchronizedUses;
   if (word == "delay") return kDelayUses;
   if (word == "fade") return kFadeUses;
   return {};
@@ -120,6 +124,8 @@ class Checker {
   void judged(const FieldUse& use, const ValueJudgement& judgement, const std::string& where = "",
               const std::string& consequence = "");
   void addToPass(std::span<const FieldUse> uses);
+  // The shape of the synchronized sweep that the window's sweep fields give, if any.
+  std::optional<SynchronizedSweepShape> synchronizedShape() const;
   void endPass(ScriptPass::Ending ending, int line);
   void note(Severity severity, std::string message) {
     result_.findings.push_back({severity, number_, std::move(message)});
@@ -239,8 +245,8 @@ bool Checker::wordIsCommand(std::string_view trimmed) {
          quoted(word) + " is no command: command words are lower case (\"" + lowered(word) + "\")");
   } else {
     note(Severity::Error, quoted(word) +
-                              " is no command: a line starts with tone, sweep, delay, pause, "
-                              "channels, fade, wave, rem, repeat or end");
+                              " is no command: a line starts with tone, sweep, esweep, delay, "
+                              "pause, channels, fade, wave, rem, repeat or end");
   }
   return false;
 }
@@ -434,7 +440,7 @@ void Checker::checkWave(int reached) {
 void Checker::typeFields() {
   refused_.clear();
   const std::string& word = fields_[1];
-  const bool sweep = word == "sweep";
+  const bool sweep = word == "sweep" || word == "esweep";
   if (!sweep && word != "tone") return;
   // The level's change handling, the last field typed, holds a number to 0..100 and then
   // converts it to a whole number: one in range that is not whole ends the run before the
@@ -471,6 +477,12 @@ void Checker::typeFields() {
     refused_ = frequencyProblemOf(field.control, field.text, sampleRate_, bandwidth_);
     if (!refused_.empty()) return;
   }
+  if (word == "esweep" && !(FrequencyToFloat(frequencies_[2].text) >
+                            FrequencyToFloat(frequencies_[1].text))) {
+    refused_ = kFallingSynchronizedSweep;
+    note(Severity::Error, "the run stops with \"" + refused_ + "\"");
+    return;
+  }
   if (!binaural_) return;
   for (size_t i = sweep ? 1 : 0; i < (sweep ? 3 : 1); ++i) {
     refused_ = binauralProblemOf(frequencies_[i].text, beat_, sampleRate_, bandwidth_);
@@ -484,7 +496,7 @@ void Checker::typeFields() {
 // What follows the error of a frequency that this line types: the end of the run, said by the
 // first field whose value refuses the start.
 std::string Checker::refusal(const FieldUse& use) const {
-  const bool sweep = fields_[1] == "sweep";
+  const bool sweep = fields_[1] == "sweep" || fields_[1] == "esweep";
   const size_t index = sweep ? static_cast<size_t>(use.field) - 1 : 0;
   const FrequencyField& field = frequencies_[index];
   if (refused_.empty() ||
@@ -506,7 +518,18 @@ void Checker::addToPass(std::span<const FieldUse> uses) {
   const auto period = std::find_if(uses.begin(), uses.end(), [](const FieldUse& use) {
     return use.quantity == Quantity::Period;
   });
+  if (const auto shape = fields_[1] == "esweep" ? synchronizedShape() : std::nullopt) {
+    // The period adapts to the rounded rate.
+    pass.seconds += static_cast<double>(shape->samples) / sampleRate_;
+    return;
+  }
   pass.seconds += std::max(0, LenientInteger(fields_[period->field]));
+}
+
+std::optional<SynchronizedSweepShape> Checker::synchronizedShape() const {
+  return synchronizedSweepShape(FrequencyToFloat(frequencies_[1].text),
+                                FrequencyToFloat(frequencies_[2].text),
+                                LenientInteger(fields_[4]), sampleRate_);
 }
 
 void Checker::endPass(ScriptPass::Ending ending, int line) {

@@ -91,7 +91,14 @@ void ScriptInterpreter::carryOut(const ScriptFields& fields, ScriptFile& file,
     engine_.toneSwitch.OnButtonClick();
   } else if (word == "sweep") {
     prepareTone(SignalPage::Sweep, fields);
+    controls_.setChecked(Control::Synchronized, false);
     controls_.setChecked(Control::Logarithmic, fields[kSweepLawField] == "1");
+    engine_.toneSwitch.OnButtonClick();
+  } else if (word == "esweep") {
+    // A sweep line's fields but the law, which any value of already means linear or
+    // logarithmic: the synchronized sweep is a command of its own.
+    prepareTone(SignalPage::Sweep, fields);
+    controls_.setChecked(Control::Synchronized, true);
     engine_.toneSwitch.OnButtonClick();
   } else if (word == "pause") {
     host_.pause(kPauseMessage);

@@ -13,6 +13,8 @@ run_packages=(
   build-essential cmake ninja-build pkg-config ccache mold
   # libraries
   qt6-base-dev qt6-base-dev-tools portaudio19-dev libsndfile1-dev
+  # the FFT of quorgen ir and of the benchmarks' measurements
+  libfftw3-dev
   # the report of quorgen's samples: JSON, and SHA-256 from OpenSSL's libcrypto
   nlohmann-json3-dev libssl-dev
   # sound through the system's sound server (PortAudio reaches it through ALSA)
@@ -38,8 +40,6 @@ bench_packages=(
   libbenchmark-dev
   # what the report's sums are held against
   openssl
-  # the FFT of the THD+N measurement
-  libfftw3-dev
 )
 package_packages=(
   dpkg-dev lintian

@@ -45,6 +45,7 @@ void StoreMemory(Memories& memories, int slot, const ToneControls& controls) {
   record.Pulses = controls.text(Control::Pulses);
   record.DutyCycle = controls.text(Control::DutyCycle);
   record.Logarithmic = controls.checked(Control::Logarithmic);
+  record.Synchronized = controls.checked(Control::Synchronized);
   record.Channels = controls.itemIndex(Control::Channels);
   record.Beat = controls.text(Control::Beat);
   record.NoiseSeed = noiseSeed();
@@ -65,6 +66,8 @@ void RecallMemory(const Memories& memories, int slot, ToneControls& controls) {
   controls.setText(Control::Amplitude, record.Amplitude);
   controls.setChecked(Control::chkLoop, record.Loop);
   controls.setChecked(Control::Logarithmic, record.Logarithmic);
+  // After Logarithmic, whose unchecking unchecks it.
+  controls.setChecked(Control::Synchronized, record.Synchronized);
   controls.setChecked(Control::chkPositiveOffset, record.PositiveOffset);
   controls.setText(Control::Pulses, record.Pulses);
   controls.setText(Control::DutyCycle, record.DutyCycle);

@@ -27,6 +27,7 @@ struct MemoryRecord {
   bool PositiveOffset = false;
   int32_t Channels = 0;    // item index of the Channels list: 0 Mono
   std::string Beat = "4";  // binaural beat in Hz, as typed
+  bool Synchronized = false;  // a synchronized exponential sweep (with Logarithmic)
   // The noise's seed: each preset keeps its own, and a recall makes it the window's.
   uint64_t NoiseSeed = kDefaultNoiseSeed;
 

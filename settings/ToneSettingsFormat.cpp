@@ -37,6 +37,8 @@ Overloaded(Handlers...) -> Overloaded<Handlers...>;
 constexpr const char* kLineEnd = "\r\n";
 constexpr std::string_view kChannelsWord = "channels ";
 constexpr std::string_view kSeedWord = "seed ";
+constexpr std::string_view kSweepWord = "sweep ";
+constexpr std::string_view kSynchronizedWord = " synchronized";
 constexpr size_t kLongestNumber = 32;
 constexpr const char* kNotANumber = "Invalid numeric input";
 constexpr const char* kNotABoolean =
@@ -152,6 +154,11 @@ std::string formatToneSettings(const Memories& memories) {
     bytes += std::string(kChannelsWord) + std::to_string(slot) + " " + channelWord(mode) + " " +
              encodeWindows1252(oneLine(record.Beat)) + kLineEnd;
   }
+  for (int slot = 1; slot <= kMemorySlots; ++slot) {
+    if (!memorySlot(memories, slot).Synchronized) continue;
+    bytes += std::string(kSweepWord) + std::to_string(slot) + std::string(kSynchronizedWord) +
+             kLineEnd;
+  }
   // "seed SLOT N" only for a seed other than the default, so that a file of presets that
   // never had another stays as earlier versions wrote it.
   for (int slot = 1; slot <= kMemorySlots; ++slot) {
@@ -190,6 +197,16 @@ void readSeedLine(const std::string& line, Memories& memories) {
   if (seed) memorySlot(memories, rest[0] - '0').NoiseSeed = *seed;
 }
 
+// "sweep SLOT synchronized".
+void readSweepLine(const std::string& line, Memories& memories) {
+  if (line.size() != kSweepWord.size() + 1 + kSynchronizedWord.size() ||
+      line.rfind(kSweepWord, 0) != 0 || !line.ends_with(kSynchronizedWord))
+    return;
+  const char slot = line[kSweepWord.size()];
+  if (slot < '1' || slot > '0' + kMemorySlots) return;
+  memorySlot(memories, slot - '0').Synchronized = true;
+}
+
 }  // namespace
 
 void readToneSettings(ByteSource& source, Memories& memories) {
@@ -207,10 +224,12 @@ void readToneSettings(ByteSource& source, Memories& memories) {
   for (MemoryRecord& record : memories) {
     record.Channels = static_cast<int32_t>(ChannelMode::Mono);
     record.Beat = kDefaultBeat;
+    record.Synchronized = false;
     record.NoiseSeed = kDefaultNoiseSeed;
   }
   for (std::string line = reader.line(); !line.empty() || !reader.atEnd(); line = reader.line()) {
     readChannelLine(line, memories);
+    readSweepLine(line, memories);
     readSeedLine(line, memories);
   }
 }

@@ -35,8 +35,9 @@ class MemoryBytes : public ByteSource {
 // character it cannot hold; Booleans are "True" or "False". PositiveOffset is not kept.
 // After the 48 lines, a preset whose channels are not Mono has a line of its own,
 // "channels SLOT MODE BEAT" (MODE one of the script's words, BEAT the Beat text), which
-// readers of the 48 lines never reach; a file of mono presets has no such line. So, after
-// those, has a preset whose noise seed is not the default: "seed SLOT N".
+// readers of the 48 lines never reach; a file of mono presets has no such line. Likewise a
+// preset whose sweep is synchronized has the line "sweep SLOT synchronized", and one whose
+// noise seed is not the default the line "seed SLOT N".
 std::string formatToneSettings(const Memories& memories);
 
 // Reads the 48 lines into the four slots, field by field, as Windows programs read such files:
@@ -45,8 +46,8 @@ std::string formatToneSettings(const Memories& memories);
 // or "False" in any letter case or a number. A line that does not convert ends the read with
 // a ToneError; the fields before it hold their new values and the rest keep theirs, and so
 // does PositiveOffset of every slot. After the 48 lines the channel lines are read; a preset
-// without one (or with a mono one) is Mono with the default beat, and a line that is not one is
-// passed over.
+// without one (or with a mono one) is Mono with the default beat, one without a sweep line is
+// not synchronized, and a line that is neither is passed over.
 void readToneSettings(ByteSource& source, Memories& memories);
 
 }  // namespace quor

@@ -125,6 +125,20 @@ run_example() {
       expect_wav played.wav 22050 21 3 ;;
     "quorgen render --bandwidth 22050 --length 600 loop.qvs -o loop.wav")
       expect_wav loop.wav 44100 600 0 ;;
+    "quorgen render --sweep --ess --init 20 --final 20000 --period 10 --bandwidth 24000 --sweep-fade 10,10 --inverse inverse.wav -o sweep.wav")
+      # 29 cycles of 20 Hz: L = 1.45 s and 480780 samples, the sweep and its inverse alike.
+      grep -q 'L = 1.45 s (69600.0 samples; f1 L = 29 cycles), 480780 samples' <<<"$out" ||
+        fail "'$command' says: $out"
+      [ "$(soxi -r sweep.wav)" = 48000 ] && [ "$(soxi -s sweep.wav)" = 480780 ] ||
+        fail "sweep.wav holds $(soxi -s sweep.wav) samples at $(soxi -r sweep.wav)"
+      [ "$(soxi -s inverse.wav)" = 480780 ] && [ "$(soxi -e inverse.wav)" = "Floating Point PCM" ] ||
+        fail "inverse.wav is $(soxi -e inverse.wav), $(soxi -s inverse.wav) samples"
+      # The recording the next example reads: the sweep through an equalizer.
+      sox sweep.wav recording.wav vol 0.5 equalizer 1000 1q 6 ;;
+    "quorgen ir recording.wav --ess --init 20 --final 20000 --period 10 --bandwidth 24000 --sweep-fade 10,10 -o ir.wav")
+      grep -q '^linear response at sample 124707 ' <<<"$out" && grep -q '^harmonic 2 at sample 76464.0 ' <<<"$out" ||
+        fail "'$command' says: $out"
+      [ "$(soxi -r ir.wav)" = 48000 ] || fail "ir.wav has $(soxi -r ir.wav) samples/s" ;;
     "quorgen render warm-up.qvs -o warm-up.wav --report warm-up.json" | \
     "quorgen play sequence.qvs --report played.json")
       # The report's sum is sha256sum of the WAV file's data: the samples after its header.

@@ -178,6 +178,35 @@ TEST_F(ToneSettingsFileTest, ASeedOtherThanTheDefaultFollowsThe48LinesAndReadsBa
   }
 }
 
+TEST_F(ToneSettingsFileTest, ASynchronizedSweepIsALineOfItsOwnAfterThe48AndComesBack) {
+  Memories memories = start;
+  memorySlot(memories, 3).Synchronized = true;
+  memorySlot(memories, 2).Channels = 1;  // Left
+  const std::string file = folder.file("measure.qvp");
+  SaveToneSettings(file, memories);
+  EXPECT_EQ(readBytes(file), startFile() + "channels 2 left 4\r\nsweep 3 synchronized\r\n");
+
+  Memories loaded = start;
+  memorySlot(loaded, 1).Synchronized = true;  // a preset without the line is not synchronized
+  LoadToneSettings(file, loaded);
+  for (int slot = 1; slot <= 4; ++slot)
+    EXPECT_EQ(memorySlot(loaded, slot).Synchronized, slot == 3) << "slot " << slot;
+  EXPECT_EQ(readInto(loaded, startFile() + "sweep 3 synchronised\r\nsweep 9 synchronized\r\n"
+                                           "sweep 2 synchronized now\r\nSweep 4 synchronized\r\n"),
+            "");
+  for (int slot = 1; slot <= 4; ++slot)
+    EXPECT_FALSE(memorySlot(loaded, slot).Synchronized) << "slot " << slot;
+
+  // Recalled, the preset checks both sweep boxes; stored again, it keeps its kind.
+  RecallMemory(memories, 3, controls);
+  EXPECT_TRUE(controls.checked(Control::Synchronized));
+  EXPECT_TRUE(controls.checked(Control::Logarithmic));
+  StoreMemory(loaded, 1, controls);
+  EXPECT_TRUE(memorySlot(loaded, 1).Synchronized);
+  RecallMemory(memories, 1, controls);
+  EXPECT_FALSE(controls.checked(Control::Synchronized));
+}
+
 TEST_F(ToneSettingsFileTest, LinesAfterThe48ThatAreNoChannelsAreSkipped) {
   Memories loaded = start;
   EXPECT_EQ(

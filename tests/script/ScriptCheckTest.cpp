@@ -65,8 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"UnknownWord",
                   "play 440\nend",
                   {E(1,
-                     "'play' is no command: a line starts with tone, sweep, delay, pause, "
-                     "channels, fade, wave, rem, repeat or end")}},
+                     "'play' is no command: a line starts with tone, sweep, esweep, delay, "
+                     "pause, channels, fade, wave, rem, repeat or end")}},
         CheckCase{"NoteNamesAndFades",
                   "fade 10\ntone C#5 3 0 50 100\nsweep A2 Bb6-10c 4 0 50 100 1\nfade 0\ntone A9 3 "
                   "0 50 100\nend",
@@ -99,6 +99,15 @@ INSTANTIATE_TEST_SUITE_P(
                      "wave 'purple': the waves are sine, square, triangle, white, pink, brown or "
                      "band; the run stops with \"The wave \"purple\" in line 3 is none of sine, "
                      "square, triangle, white, pink, brown and band\"")}},
+        CheckCase{"SynchronizedSweep", "esweep 100 1000 2 0 50 90\nend", {}},
+        CheckCase{"SynchronizedSweepTakesNoLaw",
+                  "esweep 100 1000 2 0 50 90 1\nend",
+                  {W(1, "not used by esweep: '1'")}},
+        CheckCase{"FallingSynchronizedSweep",
+                  "esweep 1000 100 2 0 50 90\nend",
+                  {E(1,
+                     "the run stops with \"A synchronized sweep rises: choose a final "
+                     "frequency above the initial one\"")}},
         CheckCase{"ChannelsBetweenTones",
                   "channels left\ntone 440 3\nchannels binaural 7,5\ntone 440 3\nchannels mono\n"
                   "end",
@@ -329,6 +338,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PassCase{"InvalidLineFirst", "tone 440 3\nTone 440 3\nrepeat",
                                ScriptPass::Ending::Invalid, 2, 3, true},
                       PassCase{"NoEnd", "rem\n", ScriptPass::Ending::Invalid, 2, 0, false},
+                      // 87 cycles of 100 Hz: the period adapts to 44172 samples.
+                      PassCase{"SynchronizedSweepLastsItsAdaptedPeriod", "esweep 100 1000 2\nend",
+                               ScriptPass::Ending::End, 2, 44172.0 / 22050, true},
                       PassCase{"BareDelayTakesTheFrequency", "tone 440 5 0 50 100\ndelay\nend",
                                ScriptPass::Ending::End, 3, 445, true},
                       // The run stops at the delay with the conversion error: it never repeats.

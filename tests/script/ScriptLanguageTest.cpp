@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "ExponentialSweep.h"
 #include "Fade.h"
 #include "ScriptFixture.h"
 
@@ -355,6 +356,49 @@ TEST_F(ScriptTest, ChannelsLinesSwitchTheChannelsOfTheTonesAfterThem) {
     if (HasFailure()) break;
   }
   EXPECT_GT(leftSounding, 19000);
+}
+
+}  // namespace
+}  // namespace quor::testing
+
+namespace quor::testing {
+namespace {
+
+TEST_F(ScriptTest, EsweepPlaysASynchronizedSweepAndASweepLineAnOrdinaryOneAgain) {
+  struct Played {
+    size_t firstByte;
+    bool synchronized, logarithmic;
+    int32_t samples;
+  };
+  std::vector<Played> lines;
+  host.onLineCarriedOut = [&] {
+    lines.push_back({device.played().size(), controls.checked(Control::Synchronized),
+                     controls.checked(Control::Logarithmic), engine.values.SamplesPerPeriod});
+  };
+  controls.setChecked(Control::Logarithmic, false);
+  run("esweep 100 1000 2 0 50 100\nsweep 100 1000 2 0 50 100 0\nesweep 1000 100\nend\n");
+  ASSERT_EQ(lines.size(), 3u);
+  // 100 Hz x 2 s / ln 10 = 86.9, so 87 cycles: L = 19183.5 samples and the sweep lasts
+  // L ln 10 = 44171.6 of them instead of 44100.
+  EXPECT_TRUE(lines[0].synchronized);
+  EXPECT_TRUE(lines[0].logarithmic);
+  EXPECT_EQ(lines[0].samples, 44172);
+  const std::vector<uint8_t>& played = device.played();
+  const auto sample = [&](size_t n) {
+    const size_t at = lines[0].firstByte + 2 * n;
+    return static_cast<int16_t>(played[at] | played[at + 1] << 8);
+  };
+  EXPECT_EQ(sample(1), 934);  // round(32767 sin(2 pi 87 (exp(n / 19183.5) - 1)))
+  EXPECT_EQ(sample(2), 1866);
+  EXPECT_EQ(sample(100), 9201);
+
+  EXPECT_FALSE(lines[1].synchronized);
+  EXPECT_FALSE(lines[1].logarithmic);
+  EXPECT_EQ(lines[1].samples, 44100);
+
+  // A falling synchronized sweep does not start, and the run ends there.
+  EXPECT_EQ(controls.messages(), std::vector<std::string>{kFallingSynchronizedSweep});
+  EXPECT_EQ(host.lines.size(), 3u);
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST(QuorgenOptions, RefusesWhatTheWindowCouldNotBeToldWithAReason) {
       {{"devices", "a.qvs"}, "devices takes no script"},
       {{"check"}, "check needs a SCRIPT"},
       {{"check", "a.qvs", "--level", "5"}, "check takes no options but --bandwidth"},
-      {{"check", "a.qvs", "-o", "x.wav"}, "-o is for render only"},
+      {{"check", "a.qvs", "-o", "x.wav"}, "-o is for render and ir only"},
       {{"render", "a.qvs", "-o", "x.wav", "--length", "0"}, "--length needs a positive number"},
       {{"play", "a.qvs", "--length", "5"}, "--length is for render of a script only"},
       {{"render", "-o", "x.wav", "--length", "5"}, "--length is for render of a script only"},
@@ -109,7 +109,7 @@ TEST(QuorgenOptions, RefusesWhatTheWindowCouldNotBeToldWithAReason) {
       {{"play", "--device", "-1"}, "--device needs an item number"},
       {{"render"}, "render needs -o FILE"},
       {{"render", "-o", "x.wav", "--device", "0"}, "--device is for play only"},
-      {{"play", "-o", "x.wav"}, "-o is for render only"},
+      {{"play", "-o", "x.wav"}, "-o is for render and ir only"},
       {{"devices", "--freq", "1"}, "devices takes no tone options"},
       // A page's fields that the other page would leave unheard.
       {{"play", "--sweep", "--freq", "440"}, "--freq is the frequency of a constant tone"},

@@ -30,6 +30,8 @@ enum Option : int {
   Final,
   Log,
   Linear,
+  Ess,
+  SweepFade,
   Period,
   Level,
   Waveform,
@@ -50,6 +52,7 @@ enum Option : int {
   Device,
   Output,
   Type,
+  Inverse,
   Length,
   Report,
   Expect,
@@ -80,6 +83,15 @@ constexpr OptionEntry kOptions[] = {
      "Final frequency in Hz of a sweep, below the bandwidth (the Final Frequency field)."},
     {Log, "log", nullptr, nullptr, "Logarithmic sweep (Logarithmic Sweep checked; default)."},
     {Linear, "linear", nullptr, nullptr, "Linear sweep (Logarithmic Sweep unchecked)."},
+    {Ess, "ess", nullptr, nullptr,
+     "Synchronized exponential sweep (Synchronized checked): its rate L = round(f1 T / "
+     "ln(f2 / f1)) / f1 makes f1 L whole, the phase is 2 pi f1 L (exp(t / L) - 1), and the "
+     "period becomes L ln(f2 / f1), rounded to a whole sample; harmonic m deconvolves L ln m "
+     "ahead of the linear response. Rising sweeps only. L and the harmonics' leads are shown "
+     "on standard error."},
+    {SweepFade, "sweep-fade", nullptr, "IN,OUT",
+     "--ess only: half-Hann fades of IN and OUT milliseconds (0.5 (1 - cos(pi k / F)) over "
+     "the F samples of each) at the start and the end of the sweep."},
     {Period, "period", nullptr, "TEXT",
      "Tone period in whole seconds, 1 to 120 (the Period field)."},
     {Level, "level", nullptr, "TEXT",
@@ -135,6 +147,10 @@ constexpr OptionEntry kOptions[] = {
     {Type, "type", nullptr, "TYPE",
      "render only: write wav, flac (8, 16 or 24 bit), aiff, w64, caf or raw (the samples "
      "alone, little-endian) whatever the name's extension; -o - takes wav or raw."},
+    {Inverse, "inverse", nullptr, "FILE",
+     "render --ess only: also write the inverse filter, a mono float WAV: the sweep reversed "
+     "in time under an envelope falling 6 dB per octave, scaled so that the sweep convolved "
+     "with it peaks at 1."},
     {Length, "length", nullptr, "SECONDS",
      "render of a script only: stop after SECONDS of output (rounded to a whole sample); "
      "needed for a script that repeats."},
@@ -159,8 +175,8 @@ struct HelpEntry {
 
 constexpr const char* kAbout =
     "Quor Generator on the command line: plays a tone or a tone script through the sound "
-    "server, renders the tone into a sound file (WAV, FLAC, AIFF, W64, CAF or raw), or checks "
-    "a script.";
+    "server, renders the tone into a sound file (WAV, FLAC, AIFF, W64, CAF or raw), checks "
+    "a script, or turns a recording of its measurement sweep into an impulse response.";
 
 constexpr HelpEntry kCommands[] = {
     {"play [options] [SCRIPT]",
@@ -175,6 +191,13 @@ constexpr HelpEntry kCommands[] = {
      "report the lines of SCRIPT that a run would refuse or not take as written, as "
      "FILE:LINE: error|warning: text"},
     {"devices", "list the output devices with their item numbers"},
+    {"ir RECORDING --ess --init F1 --final F2 --period T -o FILE",
+     "deconvolve a recording of that synchronized sweep (a WAV, FLAC or other sound file "
+     "from any program, at the sweep's sample rate: give its --bandwidth; of two or more "
+     "channels the first) into its impulse response by FFT: a mono float WAV whose linear "
+     "response starts at the sample it prints, the harmonics 2 to 5 before it at the "
+     "samples it prints; a recording of the sweep at level 100 through nothing gives 0 dB "
+     "across the sweep's band"},
 };
 
 constexpr const char* kNotes[] = {
@@ -203,7 +226,7 @@ constexpr const char* kNotes[] = {
 };
 
 constexpr HelpEntry kArguments[] = {
-    {"command", "play, render, check or devices"},
+    {"command", "play, render, check, devices or ir"},
     {"script", "the tone script (.qvs) to play, render or check"},
 };
 
@@ -361,6 +384,42 @@ GivenArguments scan(const std::vector<std::string>& arguments) {
   return given;
 }
 
+// Takes --ess, --sweep-fade and --inverse into the request; answers what is wrong with them.
+std::string synchronizedSweepError(const GivenArguments& given, QuorgenRequest& r) {
+  r.synchronized = given.isSet(Ess);
+  if (r.command == QuorgenCommand::Ir && !r.synchronized)
+    return "ir deconvolves a synchronized sweep: add --ess";
+  if (r.synchronized && !r.sweep) return "--ess is a kind of sweep: add --sweep";
+  if (r.synchronized && r.logarithmic == false)
+    return "--ess and --linear exclude each other: a synchronized sweep is exponential";
+  // The window's first-start texts where none is given.
+  const auto from = numberIn<float>(withDecimalPoint(r.init.value_or("100")));
+  const auto to = numberIn<float>(withDecimalPoint(r.final.value_or("10000")));
+  if (r.synchronized && from && to && !(*to > *from))
+    return "--ess: a synchronized sweep rises: give a --final above --init";
+  if (given.isSet(SweepFade)) {
+    if (!r.synchronized) return "--sweep-fade is for a synchronized sweep (--ess)";
+    const std::string& text = given.value(SweepFade);
+    const size_t comma = text.find(',');
+    const auto in = numberIn<float>(text.substr(0, comma));
+    const auto out =
+        comma == std::string::npos ? std::nullopt : numberIn<float>(text.substr(comma + 1));
+    if (!in || !out || !(*in >= 0) || !(*out >= 0) || *in > 1e6f || *out > 1e6f)
+      return "--sweep-fade needs two milliseconds from 0 up, IN,OUT (as 10,10), not '" + text +
+             "'";
+    r.sweepFade = std::make_pair(*in, *out);
+  }
+  if (given.isSet(Inverse)) {
+    if (r.command != QuorgenCommand::Render || !r.script.empty())
+      return "--inverse is for the render of one tone";
+    if (!r.synchronized) return "--inverse is the inverse of a synchronized sweep (--ess)";
+    r.inverse = given.value(Inverse);
+    if (r.inverse.empty() || r.inverse == "-") return "--inverse needs a file name";
+    if (r.inverse == given.valueOf(Output)) return "--inverse needs a file of its own, not -o's";
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string defaultRenderOutput(const std::string& script) {
@@ -404,7 +463,7 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
   }
   const std::vector<std::string>& positional = given.positional;
   if (positional.empty()) {
-    result.error = "a command is needed: play, render, check or devices";
+    result.error = "a command is needed: play, render, check, devices or ir";
     return result;
   }
   const std::string& command = positional.front();
@@ -416,18 +475,26 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
     r.command = QuorgenCommand::Check;
   } else if (command == "devices") {
     r.command = QuorgenCommand::Devices;
+  } else if (command == "ir") {
+    r.command = QuorgenCommand::Ir;
   } else {
     result.error = "unknown command '" + command + "'";
     return result;
   }
   const bool takesScript = r.command != QuorgenCommand::Devices;
   if (positional.size() > (takesScript ? 2 : 1)) {
-    result.error = takesScript ? "only one script is allowed" : "devices takes no script";
+    result.error = r.command == QuorgenCommand::Ir ? "ir takes one recording"
+                   : takesScript                   ? "only one script is allowed"
+                                                   : "devices takes no script";
     return result;
   }
   if (positional.size() == 2) r.script = positional.back();
   if (r.command == QuorgenCommand::Check && r.script.empty()) {
     result.error = "check needs a SCRIPT";
+    return result;
+  }
+  if (r.command == QuorgenCommand::Ir && r.script.empty()) {
+    result.error = "ir needs the RECORDING of the sweep";
     return result;
   }
 
@@ -452,7 +519,7 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
   r.level = given.valueOf(Level);
   r.pulses = given.valueOf(Pulses);
   r.duty = given.valueOf(Duty);
-  r.sweep = given.isSet(Sweep);
+  r.sweep = given.isSet(Sweep) || r.command == QuorgenCommand::Ir;
   r.offset = given.isSet(Offset);
   r.beat = given.valueOf(Beat);
   // The window keeps a page's fields while the other page plays; here they would be lost
@@ -474,6 +541,10 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
   }
   if (given.isSet(Log)) r.logarithmic = true;
   if (given.isSet(Linear)) r.logarithmic = false;
+  if (const std::string refused = synchronizedSweepError(given, r); !refused.empty()) {
+    result.error = refused;
+    return result;
+  }
   if (!choice(Waveform, {"sine", "square", "triangular", "white", "pink", "brown", "band"},
               r.waveform) ||
       !choice(Channels, channelWords(), r.channels) ||
@@ -533,7 +604,7 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
   const bool toneOptionsBesideBandwidth =
       r.freq || r.init || r.final || r.period || r.level || r.pulses || r.duty || r.sweep ||
       r.offset || r.logarithmic || r.waveform || r.loopSeconds || r.bits || r.dither || r.seed ||
-      r.fade || r.channels || r.beat || r.buffers || r.bufferSize;
+      r.fade || r.channels || r.beat || r.buffers || r.bufferSize || r.synchronized;
   const bool toneOptions = toneOptionsBesideBandwidth || r.bandwidth;
   if (given.isSet(Expect)) {
     std::string sum = given.value(Expect);
@@ -564,12 +635,14 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
   } else if (r.command == QuorgenCommand::Render && r.expect) {
     r.output = defaultRenderOutput(r.script);
   }
-  if (r.command == QuorgenCommand::Render && r.output.empty()) {
-    result.error = "render needs -o FILE";
+  if ((r.command == QuorgenCommand::Render || r.command == QuorgenCommand::Ir) &&
+      r.output.empty()) {
+    result.error = r.command == QuorgenCommand::Ir ? "ir needs -o FILE" : "render needs -o FILE";
     return result;
   }
-  if (r.command != QuorgenCommand::Render && given.isSet(Output)) {
-    result.error = "-o is for render only";
+  if (r.command != QuorgenCommand::Render && r.command != QuorgenCommand::Ir &&
+      given.isSet(Output)) {
+    result.error = "-o is for render and ir only";
     return result;
   }
   if (given.isSet(Type)) {
@@ -586,6 +659,15 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
   }
   if (r.command != QuorgenCommand::Play && r.device) {
     result.error = "--device is for play only";
+    return result;
+  }
+  if (r.command == QuorgenCommand::Ir &&
+      (r.freq || r.level || r.pulses || r.duty || r.offset || r.waveform || r.loopSeconds ||
+       r.bits || r.dither || r.channels || r.beat || r.buffers || r.bufferSize || r.fileType ||
+       given.isSet(Length) || r.logarithmic || r.seed || r.fade)) {
+    result.error =
+        "ir takes no options but --ess, --init, --final, --period, --bandwidth, --sweep-fade "
+        "and -o";
     return result;
   }
   if (r.command == QuorgenCommand::Devices && toneOptions) {

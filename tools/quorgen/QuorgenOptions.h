@@ -3,13 +3,14 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FileType.h"
 
 namespace quor::tools {
 
-enum class QuorgenCommand { Play, Render, Check, Devices, Help, Version };
+enum class QuorgenCommand { Play, Render, Check, Devices, Ir, Help, Version };
 
 // What the command line asks for, in the window's own terms: texts as a user types them and
 // item indexes of the lists. Unset fields keep the window's first-start state.
@@ -18,6 +19,10 @@ struct QuorgenRequest {
   std::optional<std::string> freq, init, final, period, level, pulses, duty;
   bool sweep = false;
   std::optional<bool> logarithmic;
+  bool synchronized = false;  // --ess: Synchronized checked
+  // --sweep-fade IN,OUT: the synchronized sweep's half-Hann fades in milliseconds.
+  std::optional<std::pair<float, float>> sweepFade;
+  std::string inverse;  // render --inverse: the inverse filter's file
   std::optional<int> waveform;  // WaveForm item index
   bool offset = false;
   std::optional<int> channels;      // Channels item index
@@ -35,7 +40,7 @@ struct QuorgenRequest {
   bool outputNamed = false;                 // render: -o given, rather than the name --expect chose
   std::optional<audio::FileType> fileType;  // render: --type, else the name's extension
 
-  // play, render and check: the tone script; empty for one tone.
+  // play, render and check: the tone script; empty for one tone. ir: the recording.
   std::string script;
   // render of a script: the seconds of output after which the run is cut off.
   std::optional<double> lengthSeconds;

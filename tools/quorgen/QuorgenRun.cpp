@@ -9,6 +9,7 @@
 #include "EventLoop.h"
 #include "EventLoopWaits.h"
 #include "FileWaveOut.h"
+#include "ImpulseResponse.h"
 #include "MemoryControls.h"
 #include "PortAudioWaveOut.h"
 #include "QuorgenSetup.h"
@@ -45,6 +46,7 @@ int QuorgenRun::exec() {
     err_ << "quorgen: " << refused << "\n";
     return kUsage;
   }
+  takeSweepFade(request_, engine.values);
   if (prepared_) prepared_(controls);
 
   audio::TAudioOut& component = output.component();
@@ -133,6 +135,15 @@ int QuorgenRun::exec() {
       return kFailed;
     }
   }
+  if (engine.values.Synchronized.On) {
+    describeSynchronizedSweep(engine.values, err_);
+    if (std::string error; !request_.inverse.empty() &&
+                           !writeInverse(request_.inverse, engine.values,
+                                         controls.itemIndex(Control::WaveForm), error)) {
+      err_ << "quorgen: " << error << "\n";
+      return kFailed;
+    }
+  }
   return kDone;
 }
 
@@ -147,6 +158,7 @@ void watchSamples(const QuorgenRequest& request, SampleCheck& check, QuorgenRun&
   run.onPrepared([report, &request](const ToneControls& controls) {
     report->takeOptions(request, controls);
     report->takeTone(controls);
+    if (request.synchronized) report->extras()["ess"] = synchronizedSweepFigures(controls);
   });
 }
 

@@ -44,6 +44,7 @@ void applyRequest(const QuorgenRequest& r, MemoryControls& controls) {
   type(controls, Control::fInit, r.init);
   type(controls, Control::fFinal, r.final);
   if (r.logarithmic) controls.setChecked(Control::Logarithmic, *r.logarithmic);
+  if (r.synchronized) controls.setChecked(Control::Synchronized, true);
   type(controls, Control::Duration, r.period);
   type(controls, Control::Amplitude, r.level);
   // The pulse fields are disabled until their check box is ticked.

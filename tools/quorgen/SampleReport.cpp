@@ -108,6 +108,10 @@ void SampleReport::takeOptions(const QuorgenRequest& request, const ToneControls
       {"init", controls.text(Control::fInit)},
       {"final", controls.text(Control::fFinal)},
       {"log", controls.checked(Control::Logarithmic)},
+      {"ess", controls.checked(Control::Synchronized)},
+      {"sweep-fade", request.sweepFade ? nlohmann::ordered_json::array(
+                                             {request.sweepFade->first, request.sweepFade->second})
+                                       : nlohmann::ordered_json(nullptr)},
       {"period", controls.text(Control::Duration)},
       {"level", controls.text(Control::Amplitude)},
       {"waveform", waveform >= 0 && waveform < static_cast<int>(waveforms.size())
@@ -139,6 +143,8 @@ void SampleReport::takeOptions(const QuorgenRequest& request, const ToneControls
   };
   if (request.command == QuorgenCommand::Render) {
     options["output"] = request.output;
+    options["inverse"] = request.inverse.empty() ? nlohmann::ordered_json(nullptr)
+                                                 : nlohmann::ordered_json(request.inverse);
   } else {
     options["device"] = controls.itemIndex(Control::WaveDevice);
   }

@@ -11,6 +11,7 @@
 
 #include "EventLoop.h"
 
+#include "ImpulseResponse.h"
 #include "QuorgenOptions.h"
 #include "QuorgenRun.h"
 #include "ScriptCommands.h"
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
   const ParsedCommandLine parsed = parseQuorgenArguments({argv, argv + argc});
   if (!parsed.ok) {
     std::cerr << "quorgen: " << parsed.error << "\n"
-              << "Usage: quorgen play|render -o FILE|check|devices [options] [SCRIPT]; 'quorgen "
+              << "Usage: quorgen play|render -o FILE|check|devices|ir [options] [SCRIPT]; 'quorgen "
                  "--help' lists the options.\n";
     return QuorgenRun::kUsage;
   }
@@ -77,6 +78,8 @@ int main(int argc, char** argv) {
       return 0;
     case QuorgenCommand::Devices:
       return devicesCommand(std::cout);
+    case QuorgenCommand::Ir:
+      return irCommand(request, std::cout, std::cerr);
     case QuorgenCommand::Check:
       return checkScriptCommand(request, std::cout, std::cerr);
     case QuorgenCommand::Render:

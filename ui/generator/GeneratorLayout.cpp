@@ -253,6 +253,10 @@ void TfrmGenerator::buildSignalGroup(QWidget* parent) {
   addCheck(sweep, Control::Logarithmic, "Logarithmic", "Logarithmic Sweep", {12, 57, 157, 19})
       ->setToolTip(
           "Increases the signal frequency logarithmically with time rather than linearly.");
+  addCheck(sweep, Control::Synchronized, "Synchronized", "Synchronized", {170, 57, 86, 19})
+      ->setToolTip(
+          "A synchronized exponential sweep for measurements: its rate is rounded so that "
+          "every harmonic's impulse response lands at a known time; the period adapts to it.");
 
   addLabel(group, "Wave Form", 8, 132);
   QComboBox* waveForm = addList(group, Control::WaveForm, "WaveForm", {8, 147, 121, 22},

@@ -52,6 +52,7 @@ const std::vector<std::string> kExample{
     "rem A script plays its lines in turn. One space between fields, lower case words.",
     "rem tone HZ SECONDS PULSES DUTY LEVEL            e.g. tone 440 5 0 50 100",
     "rem sweep FROM TO SECONDS PULSES DUTY LEVEL LAW  e.g. sweep 100 1000 10 0 50 90 1 (log)",
+    "rem esweep FROM TO SECONDS PULSES DUTY LEVEL     synchronized exponential sweep",
     "rem delay SECONDS, pause, repeat (from the top), end (the last line read)",
     "rem A field a line leaves out keeps the text it last had, a word of a rem line too:",
     "rem write out every field of a tone or sweep below a comment.",
