@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -12,6 +13,8 @@
 
 namespace quor {
 namespace {
+
+uint64_t gNoiseSeed = kDefaultNoiseSeed;
 
 constexpr double kPiDouble = 0x1.921fb54442d18p+1;
 constexpr double kTwoPiDouble = 2.0 * kPiDouble;
@@ -181,6 +184,23 @@ void bandSamples(NoiseState& s, const double* phase, int32_t count, int32_t* out
 }
 
 }  // namespace
+
+uint64_t noiseSeed() {
+  return gNoiseSeed;
+}
+
+void setNoiseSeed(uint64_t seed) {
+  gNoiseSeed = seed;
+}
+
+std::optional<uint64_t> parseNoiseSeed(std::string_view text) {
+  // from_chars alone would take a leading minus sign or stop at trailing junk.
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return {};
+  uint64_t seed = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+  if (error != std::errc{} || end != text.data() + text.size()) return {};
+  return seed;
+}
 
 void resetNoise(NoiseState& state, uint64_t seed) {
   const NoiseDesign design = state.design;

@@ -25,6 +25,8 @@
 // that bound (printed by the noise benchmark).
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace quor {
 
@@ -39,6 +41,13 @@ inline constexpr int32_t kNoiseFullScaleBits = 23;
 inline constexpr int64_t kNoiseFullScale = int64_t{1} << kNoiseFullScaleBits;
 
 inline constexpr uint64_t kDefaultNoiseSeed = 1;
+
+// The window's seed (the Tools menu's, kept with the application settings, or a recalled
+// preset's); quorgen passes its own to the engine instead.
+uint64_t noiseSeed();
+void setNoiseSeed(uint64_t seed);
+// A seed as typed or stored: decimal digits only, 0 to 18446744073709551615.
+std::optional<uint64_t> parseNoiseSeed(std::string_view text);
 inline constexpr int32_t kMaxNoisePoles = 12;
 inline constexpr double kBandQ = 4.318473046963146;  // 2^(1/6) / (2^(1/3) - 1)
 inline constexpr double kBandPeakGain = 1.75;

@@ -14,6 +14,7 @@
 #include "ScriptInterpreter.h"
 #include "ScriptLine.h"
 #include "ScriptText.h"
+#include "ScriptWave.h"
 #include "ToneError.h"
 #include "ToneParameters.h"
 #include "ToneSwitch.h"
@@ -25,8 +26,8 @@ namespace {
 
 using Severity = ScriptFinding::Severity;
 
-constexpr std::string_view kCommands[] = {"tone", "sweep",  "esweep",   "pause", "delay",
-                                          "repeat", "rem", "end", "channels", "fade"};
+constexpr std::string_view kCommands[] = {"tone", "sweep", "esweep",   "pause", "delay", "repeat",
+                                          "rem",  "end",   "channels", "fade",  "wave"};
 
 enum class Quantity { Frequency, Period, Pulses, Duty, Level, SweepLaw, Seconds, Fade };
 
@@ -55,6 +56,7 @@ constexpr FieldUse kDelayUses[] = {{2, "seconds", Quantity::Seconds}};
 constexpr FieldUse kFadeUses[] = {{2, "milliseconds", Quantity::Fade}};
 // The channels line is read apart (checkChannels); these name its fields.
 constexpr FieldUse kChannelsUses[] = {{2, "channels", Quantity::SweepLaw}};
+constexpr FieldUse kWaveUses[] = {{2, "wave", Quantity::SweepLaw}};
 constexpr FieldUse kBinauralUses[] = {{2, "channels", Quantity::SweepLaw},
                                       {3, "beat", Quantity::Frequency}};
 
@@ -116,6 +118,7 @@ class Checker {
   void checkUnused(std::span<const FieldUse> uses, int reached);
   void checkChannels(int reached);
   void checkFade(const std::string& text);
+  void checkWave(int reached);
   void typeFields();
   std::string refusal(const FieldUse& use) const;
   void judged(const FieldUse& use, const ValueJudgement& judgement, const std::string& where = "",
@@ -199,6 +202,10 @@ void Checker::line(std::string_view trimmed) {
     checkChannels(reached);
     return;
   }
+  if (word == "wave") {
+    checkWave(reached);
+    return;
+  }
   const std::span<const FieldUse> uses = usesOf(word);
   checkCarriedOver(uses, reached);
   typeFields();
@@ -238,8 +245,8 @@ bool Checker::wordIsCommand(std::string_view trimmed) {
          quoted(word) + " is no command: command words are lower case (\"" + lowered(word) + "\")");
   } else {
     note(Severity::Error, quoted(word) +
-                              " is no command: a line starts with tone, sweep, esweep, delay, pause, "
-                              "channels, fade, rem, repeat or end");
+                              " is no command: a line starts with tone, sweep, esweep, delay, "
+                              "pause, channels, fade, wave, rem, repeat or end");
   }
   return false;
 }
@@ -411,6 +418,23 @@ void Checker::checkChannels(int reached) {
                               ": a beat is a number from 0.1 to 100 Hz; the window holds it "
                               "within them, and plays 4 Hz for no number");
   }
+}
+
+void Checker::checkWave(int reached) {
+  // A line without the name plays the one an earlier line left in field 2.
+  checkCarriedOver(kWaveUses, reached);
+  const std::string& name = fields_[2];
+  if (waveformOfScriptWord(name)) {
+    checkUnused(kWaveUses, reached);
+    return;
+  }
+  if (stopLine_ == 0) stopLine_ = number_;
+  note(Severity::Error,
+       (name.empty() ? std::string("no wave (field 2)") : "wave " + quoted(name)) +
+           ": the waves are sine, square, triangle, white, pink, brown or band; the run stops "
+           "with \"" +
+           unknownWaveMessage(name, number_) + "\"");
+  endPass(ScriptPass::Ending::Invalid, number_);
 }
 
 void Checker::typeFields() {

@@ -111,6 +111,8 @@ void ScriptInterpreter::carryOut(const ScriptFields& fields, ScriptFile& file,
     channels(fields, lineCounter);
   } else if (word == "fade") {
     fade(fields[2], lineCounter);
+  } else if (word == "wave") {
+    wave(fields[2], lineCounter);
   } else if (word != "rem" && word != "end") {
     host_.showMessage(kInvalidCommand + std::to_string(lineCounter));
     host_.hideDialog();

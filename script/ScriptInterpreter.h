@@ -45,6 +45,7 @@ class ScriptInterpreter {
   void prepareTone(SignalPage page, const ScriptFields& fields);
   void channels(const ScriptFields& fields, int64_t lineCounter);
   void fade(const std::string& milliseconds, int64_t lineCounter);
+  void wave(const std::string& name, int64_t lineCounter);  // ScriptWave.cpp
   void delay(const std::string& seconds);
 
   ToneControls& controls_;

@@ -8,6 +8,7 @@
 #include "AppSettingsValue.h"
 #include "Channels.h"
 #include "Fade.h"
+#include "Noise.h"
 #include "NoteName.h"
 #include "ToneParameters.h"
 #include "WindowLayout.h"
@@ -81,11 +82,16 @@ void restoreDither(ToneControls& controls, const QSettings* settings) {
 constexpr const char* kNoteReferenceKey = "NoteReference";
 constexpr const char* kSoftStartKey = "SoftStartStop";
 constexpr const char* kFadeLengthKey = "FadeLength";
+// The noise's seed came last, apart too; 64 bits, so kept as its decimal text. A store
+// without it, or with anything else there, has the default seed.
+constexpr const char* kNoiseSeedKey = "NoiseSeed";
 
 void restoreSoundExtras(ToneControls& controls, const QSettings* settings) {
   std::optional<uint32_t> soft, fade;
+  std::optional<uint64_t> seed;
   double reference = kDefaultNoteReference;
   if (settings != nullptr) {
+    seed = parseNoiseSeed(settings->value(kNoiseSeedKey).toString().toStdString());
     soft = storedWholeNumber(settings->value(kSoftStartKey));
     fade = storedWholeNumber(settings->value(kFadeLengthKey));
     bool read = false;
@@ -94,6 +100,7 @@ void restoreSoundExtras(ToneControls& controls, const QSettings* settings) {
   }
   if (!setNoteReference(reference)) setNoteReference(kDefaultNoteReference);
   if (!fade || !setFadeLength(static_cast<int32_t>(*fade))) setFadeLength(kDefaultFadeMs);
+  setNoiseSeed(seed.value_or(kDefaultNoiseSeed));
   controls.setMenuChecked(MenuOption::SoftStartStop, soft.value_or(0) != 0);
 }
 
@@ -101,12 +108,14 @@ struct SoundExtras {
   QString reference = QString::number(noteReference(), 'g', 10);
   uint32_t fade = static_cast<uint32_t>(fadeLength());
   uint32_t soft = 0;
+  QString seed = QString::number(noiseSeed());
 };
 
 bool holdsSoundExtras(const QSettings& settings, const SoundExtras& extras) {
   return settings.value(kNoteReferenceKey).toString() == extras.reference &&
          storedWholeNumber(settings.value(kFadeLengthKey)) == extras.fade &&
-         storedWholeNumber(settings.value(kSoftStartKey)) == extras.soft;
+         storedWholeNumber(settings.value(kSoftStartKey)) == extras.soft &&
+         settings.value(kNoiseSeedKey).toString() == extras.seed;
 }
 
 uint32_t defaultValue(const Setting& setting) {
@@ -240,6 +249,7 @@ StoreResult StoreApplicationSettings(const ToneControls& controls) {
     settings->setValue(kNoteReferenceKey, extras.reference);
     settings->setValue(kFadeLengthKey, QVariant::fromValue(extras.fade));
     settings->setValue(kSoftStartKey, QVariant::fromValue(extras.soft));
+    settings->setValue(kNoiseSeedKey, extras.seed);
     settings->sync();
     if (settings->status() == QSettings::AccessError) return {false, storeFailure()};
   }

@@ -48,6 +48,7 @@ void StoreMemory(Memories& memories, int slot, const ToneControls& controls) {
   record.Synchronized = controls.checked(Control::Synchronized);
   record.Channels = controls.itemIndex(Control::Channels);
   record.Beat = controls.text(Control::Beat);
+  record.NoiseSeed = noiseSeed();
 }
 
 void RecallMemory(const Memories& memories, int slot, ToneControls& controls) {
@@ -74,6 +75,7 @@ void RecallMemory(const Memories& memories, int slot, ToneControls& controls) {
   controls.setEnabled(Control::Beat, channelModeOfIndex(controls.itemIndex(Control::Channels)) ==
                                          ChannelMode::Binaural);
   controls.setText(Control::Beat, record.Beat);
+  setNoiseSeed(record.NoiseSeed);
 }
 
 void initialiseMemories(Memories& memories, const ToneControls& controls) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Noise.h"
 #include "ToneControls.h"
 
 namespace quor {
@@ -27,6 +28,8 @@ struct MemoryRecord {
   int32_t Channels = 0;    // item index of the Channels list: 0 Mono
   std::string Beat = "4";  // binaural beat in Hz, as typed
   bool Synchronized = false;  // a synchronized exponential sweep (with Logarithmic)
+  // The noise's seed: each preset keeps its own, and a recall makes it the window's.
+  uint64_t NoiseSeed = kDefaultNoiseSeed;
 
   bool operator==(const MemoryRecord&) const = default;
 };

@@ -36,6 +36,7 @@ Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 constexpr const char* kLineEnd = "\r\n";
 constexpr std::string_view kChannelsWord = "channels ";
+constexpr std::string_view kSeedWord = "seed ";
 constexpr std::string_view kSweepWord = "sweep ";
 constexpr std::string_view kSynchronizedWord = " synchronized";
 constexpr size_t kLongestNumber = 32;
@@ -158,6 +159,14 @@ std::string formatToneSettings(const Memories& memories) {
     bytes += std::string(kSweepWord) + std::to_string(slot) + std::string(kSynchronizedWord) +
              kLineEnd;
   }
+  // "seed SLOT N" only for a seed other than the default, so that a file of presets that
+  // never had another stays as earlier versions wrote it.
+  for (int slot = 1; slot <= kMemorySlots; ++slot) {
+    const MemoryRecord& record = memorySlot(memories, slot);
+    if (record.NoiseSeed == kDefaultNoiseSeed) continue;
+    bytes += std::string(kSeedWord) + std::to_string(slot) + " " +
+             std::to_string(record.NoiseSeed) + kLineEnd;
+  }
   return bytes;
 }
 
@@ -177,6 +186,15 @@ void readChannelLine(const std::string& line, Memories& memories) {
   MemoryRecord& record = memorySlot(memories, slotText[0] - '0');
   record.Channels = static_cast<int32_t>(*mode);
   if (modeEnd != std::string::npos) record.Beat = decodeWindows1252(line.substr(modeEnd + 1));
+}
+
+// "seed SLOT N"; a line that does not read so is skipped, as other unknown lines are.
+void readSeedLine(const std::string& line, Memories& memories) {
+  if (line.rfind(kSeedWord, 0) != 0) return;
+  const std::string rest = line.substr(kSeedWord.size());
+  if (rest.size() < 3 || rest[0] < '1' || rest[0] > '0' + kMemorySlots || rest[1] != ' ') return;
+  const auto seed = parseNoiseSeed(std::string_view(rest).substr(2));
+  if (seed) memorySlot(memories, rest[0] - '0').NoiseSeed = *seed;
 }
 
 // "sweep SLOT synchronized".
@@ -207,10 +225,12 @@ void readToneSettings(ByteSource& source, Memories& memories) {
     record.Channels = static_cast<int32_t>(ChannelMode::Mono);
     record.Beat = kDefaultBeat;
     record.Synchronized = false;
+    record.NoiseSeed = kDefaultNoiseSeed;
   }
   for (std::string line = reader.line(); !line.empty() || !reader.atEnd(); line = reader.line()) {
     readChannelLine(line, memories);
     readSweepLine(line, memories);
+    readSeedLine(line, memories);
   }
 }
 

@@ -36,7 +36,8 @@ class MemoryBytes : public ByteSource {
 // After the 48 lines, a preset whose channels are not Mono has a line of its own,
 // "channels SLOT MODE BEAT" (MODE one of the script's words, BEAT the Beat text), which
 // readers of the 48 lines never reach; a file of mono presets has no such line. Likewise a
-// preset whose sweep is synchronized has the line "sweep SLOT synchronized".
+// preset whose sweep is synchronized has the line "sweep SLOT synchronized", and one whose
+// noise seed is not the default the line "seed SLOT N".
 std::string formatToneSettings(const Memories& memories);
 
 // Reads the 48 lines into the four slots, field by field, as Windows programs read such files:

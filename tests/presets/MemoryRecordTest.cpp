@@ -96,6 +96,24 @@ TEST_F(MemoryRecordTest, RecallRestoresAllTwelveControlsAsStored) {
   EXPECT_EQ(memorySlot(memories, 2).ActivePage, "sweep");
 }
 
+// Each preset keeps the seed that was the window's when it was stored, and a recall makes it
+// the window's again; presets of the start content have the default seed.
+TEST_F(MemoryRecordTest, EachPresetKeepsItsOwnNoiseSeed) {
+  controls.userSelect(Control::WaveForm, 4);  // Pink noise
+  setNoiseSeed(77);
+  StoreMemory(memories, 1, controls);
+  setNoiseSeed(~uint64_t{0});
+  StoreMemory(memories, 2, controls);
+  setNoiseSeed(5);
+
+  RecallMemory(memories, 1, controls);
+  EXPECT_EQ(noiseSeed(), 77u);
+  RecallMemory(memories, 2, controls);
+  EXPECT_EQ(noiseSeed(), ~uint64_t{0});
+  RecallMemory(memories, 3, controls);
+  EXPECT_EQ(noiseSeed(), kDefaultNoiseSeed);
+}
+
 TEST_F(MemoryRecordTest, StoreKeepsTheName) {
   memorySlot(memories, 4).Name = "Bass test";
   enter(Control::fEdit, "55");

@@ -136,6 +136,48 @@ TEST_F(ToneSettingsFileTest, ChannelsFollowThe48LinesOnlyForPresetsThatAreNotMon
   }
 }
 
+// A preset's noise seed other than the default follows the 48 lines; default ones write
+// nothing, so a file of them stays as it was.
+TEST_F(ToneSettingsFileTest, ASeedOtherThanTheDefaultFollowsThe48LinesAndReadsBack) {
+  Memories memories = start;
+  memorySlot(memories, 1).WaveForm = 4;  // Pink noise, default seed
+  const std::string plain = folder.file("plain.qvp");
+  SaveToneSettings(plain, memories);
+  EXPECT_EQ(readBytes(plain), startFileWithLine(8, "4"));
+
+  memorySlot(memories, 3).WaveForm = 4;
+  memorySlot(memories, 3).NoiseSeed = 18446744073709551615u;
+  memorySlot(memories, 4).Channels = 2;  // Right
+  memorySlot(memories, 4).NoiseSeed = 0;
+  const std::string seeded = folder.file("seeded.qvp");
+  SaveToneSettings(seeded, memories);
+  std::string pinkThird = startFileWithLine(32, "4");
+  pinkThird.replace(0, startBlock(1).size(),
+                    startFileWithLine(8, "4").substr(0, startBlock(1).size()));
+  EXPECT_EQ(readBytes(seeded),
+            pinkThird + "channels 4 right 4\r\nseed 3 18446744073709551615\r\nseed 4 0\r\n");
+  Memories loaded = start;
+  memorySlot(loaded, 1).NoiseSeed = 9;
+  LoadToneSettings(seeded, loaded);
+  for (int slot = 1; slot <= 4; ++slot) {
+    EXPECT_EQ(memorySlot(loaded, slot), memorySlot(memories, slot)) << "slot " << slot;
+  }
+  // A file without them, as every file before, gives each preset the default seed.
+  LoadToneSettings(plain, loaded);
+  for (int slot = 1; slot <= 4; ++slot) {
+    EXPECT_EQ(memorySlot(loaded, slot).NoiseSeed, kDefaultNoiseSeed) << "slot " << slot;
+  }
+  // Lines that do not read as a seed are skipped.
+  EXPECT_EQ(readInto(loaded, startFile() + "seed 5 3\r\nseed 1 -2\r\nseed 2 x\r\nseed 3\r\n"
+                                           "seed 4 18446744073709551616\r\nSeed 1 3\r\n"
+                                           "seed 2 42\r\n"),
+            "");
+  for (int slot = 1; slot <= 4; ++slot) {
+    EXPECT_EQ(memorySlot(loaded, slot).NoiseSeed, slot == 2 ? 42u : kDefaultNoiseSeed)
+        << "slot " << slot;
+  }
+}
+
 TEST_F(ToneSettingsFileTest, ASynchronizedSweepIsALineOfItsOwnAfterThe48AndComesBack) {
   Memories memories = start;
   memorySlot(memories, 3).Synchronized = true;

@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "play 440\nend",
                   {E(1,
                      "'play' is no command: a line starts with tone, sweep, esweep, delay, "
-                     "pause, channels, fade, rem, repeat or end")}},
+                     "pause, channels, fade, wave, rem, repeat or end")}},
         CheckCase{"NoteNamesAndFades",
                   "fade 10\ntone C#5 3 0 50 100\nsweep A2 Bb6-10c 4 0 50 100 1\nfade 0\ntone A9 3 "
                   "0 50 100\nend",
@@ -79,6 +79,26 @@ INSTANTIATE_TEST_SUITE_P(
                   {E(1,
                      "milliseconds '1001': a fade is 0 (none) or 1 to 1000 milliseconds; the "
                      "run stops with \"A fade is 0 (none) or 1 to 1000 milliseconds; line 1\"")}},
+        CheckCase{"WavesBetweenTones",
+                  "wave pink\ntone 440 3\nwave band\ntone 440 3\nwave triangular 2\nend",
+                  {W(5, "not used by wave: '2'")}},
+        CheckCase{"AnUnknownWave",
+                  "wave\nwave purple\nwave\nend",
+                  {E(1,
+                     "no wave (field 2): the waves are sine, square, triangle, white, pink, "
+                     "brown or band; the run stops with \"The wave \"\" in line 1 is none of "
+                     "sine, square, triangle, white, pink, brown and band\""),
+                   E(2,
+                     "wave 'purple': the waves are sine, square, triangle, white, pink, brown or "
+                     "band; the run stops with \"The wave \"purple\" in line 2 is none of sine, "
+                     "square, triangle, white, pink, brown and band\""),
+                   W(3,
+                     "fields missing from this line carry over from earlier lines: wave "
+                     "'purple' (line 2)"),
+                   E(3,
+                     "wave 'purple': the waves are sine, square, triangle, white, pink, brown or "
+                     "band; the run stops with \"The wave \"purple\" in line 3 is none of sine, "
+                     "square, triangle, white, pink, brown and band\"")}},
         CheckCase{"SynchronizedSweep", "esweep 100 1000 2 0 50 90\nend", {}},
         CheckCase{"SynchronizedSweepTakesNoLaw",
                   "esweep 100 1000 2 0 50 90 1\nend",

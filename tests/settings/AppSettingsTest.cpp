@@ -24,6 +24,7 @@
 #include "Fade.h"
 #include "FakeToneOutput.h"
 #include "MemoryControls.h"
+#include "Noise.h"
 #include "NoteName.h"
 #include "ToneEngine.h"
 
@@ -253,6 +254,32 @@ TEST_F(AppSettingsTest, TheFadeAndTheNoteReferenceAreKeptAndDefaultWhereAFileDoe
   }
 }
 
+// The noise's seed takes all 64 bits under a key of its own; a file without it, or with
+// anything but a whole number in range there, gives the default seed.
+TEST_F(AppSettingsTest, TheNoiseSeedIsKeptWholeAndDefaultWhereAFileDoesNotSay) {
+  for (const uint64_t seed : {uint64_t{0}, uint64_t{4294967296}, ~uint64_t{0}}) {
+    setNoiseSeed(seed);
+    ASSERT_TRUE(StoreApplicationSettings(MemoryControls{}).ok);
+    EXPECT_NE(fileText().find("NoiseSeed=" + std::to_string(seed) + "\n"), std::string::npos)
+        << fileText();
+    setNoiseSeed(kDefaultNoiseSeed);
+    MemoryControls after;
+    RestoreApplicationSettings(after);
+    EXPECT_EQ(noiseSeed(), seed);
+  }
+  for (const char* bad : {"", "-1", "18446744073709551616", "12x", "+12", "0x10", "1e3"}) {
+    SCOPED_TRACE(bad);
+    StoredValues values = allChanged();
+    if (*bad != '\0') values["NoiseSeed"] = bad;
+    writeFile(values);
+    setNoiseSeed(99);
+    MemoryControls older;
+    RestoreApplicationSettings(older);
+    expectAllChanged(older);
+    EXPECT_EQ(noiseSeed(), kDefaultNoiseSeed);
+  }
+}
+
 TEST_F(AppSettingsTest, EachOptionIsKeptUnderItsOwnName) {
   const std::pair<MenuOption, const char*> options[] = {
       {MenuOption::FlashScreenWhenFinished, "Flashscreenwhenfinished"},
@@ -351,8 +378,8 @@ TEST_F(AppSettingsTest, OnlyTheProgramsOwnValuesAreWrittenBack) {
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "Beat=4", "BufferSize=2", "Buffers=2", "Channels=0", "DisableScreensaver=0",
                        "Dither=0", "FadeLength=10", "Flashscreenwhenfinished=0", "FreqSlider1=0",
-                       "Fs=1", "NoteReference=440", "PositiveOffset=0", "SoftStartStop=0",
-                       "SoundQ=1", "WaveForm=0", "[General]"}))
+                       "Fs=1", "NoiseSeed=1", "NoteReference=440", "PositiveOffset=0",
+                       "SoftStartStop=0", "SoundQ=1", "WaveForm=0", "[General]"}))
       << text;
 }
 

@@ -131,6 +131,25 @@ TEST_F(ScriptRender, AScriptThatSwitchesChannelsWritesTwoChannelsThroughout) {
       << script.bytes.size() << " bytes";
 }
 
+// A wave line chooses the waveform of the tones after it, as --waveform does for one tone, and
+// each noise starts again from the seed, which --seed gives a script as it gives a tone.
+TEST_F(ScriptRender, WaveLinesPlayTheTonesAfterThemAsTheWaveformOptionDoes) {
+  const QStringList seed{"--seed", "7"};
+  const Outcome o = render(
+      "wave pink\ntone 1000 2 0 50 100\ntone 500 1\nwave band\ntone 2000 1\nwave triangle\n"
+      "tone 440 1\nend\n",
+      seed);
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  const Wav pink = single(QStringList{"--waveform", "pink", "--period", "2"} + seed);
+  const Wav pinkAgain = single(QStringList{"--waveform", "pink", "--period", "1"} + seed);
+  const Wav band =
+      single(QStringList{"--waveform", "band", "--freq", "2000", "--period", "1"} + seed);
+  const Wav triangle = single({"--waveform", "triangular", "--freq", "440", "--period", "1"});
+  EXPECT_NE(pink.bytes, single({"--waveform", "pink", "--period", "2"}).bytes)
+      << "the seed makes a difference";
+  EXPECT_TRUE(rendered() == joined({pink, pinkAgain, band, triangle}));
+}
+
 // Each tone exactly as a render of it alone; the delay as silence of the format's silent value.
 TEST_P(ScriptRenderSettings, ThreeLinesAreTheSingleRendersJoinedWithTheDelaysSilence) {
   const Settings& s = GetParam();
@@ -259,6 +278,10 @@ INSTANTIATE_TEST_SUITE_P(
         Ending{"NoEnd", "tone 1000 1\n", 1, "An invalid script command was found in line 2\n", 1},
         Ending{"DelayNotWhole", "tone 1000 1\ndelay 1.5\nend\n", 1,
                "'1.5' is not a valid integer value\n", 1},
+        Ending{"UnknownWave", "tone 1000 1\nwave purple\ntone 1000 1\nend\n", 1,
+               "The wave \"purple\" in line 2 is none of sine, square, triangle, white, pink, "
+               "brown and band\n",
+               1},
         Ending{"ToneThatCannotStart", "tone 1000 1\ntone 1000 0\nend\n", 1,
                "The tone cannot start: the period must be at least 1 second.\n", 1},
         // A start that fails ends the run before its repeat: no length is asked for.

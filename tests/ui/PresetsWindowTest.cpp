@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QMenu>
+#include <QTimer>
 
+#include "Noise.h"
 #include "WindowFixture.h"
 
 namespace quor::testing {
@@ -52,6 +55,39 @@ TEST_F(PresetsWindowTest, StoreChangeRecallShowsTheStoredSettingsAgain) {
   EXPECT_FALSE(child<QCheckBox>("chkLoop")->isChecked());
   EXPECT_EQ(child<QComboBox>("WaveForm")->currentIndex(), 1);
   EXPECT_EQ(output.starts, 0);  // a recall switches nothing on
+}
+
+// Tools > Noise Seed... takes a typed seed for the window's noise, and refuses a text that is
+// none; each preset keeps the seed it was stored with, and a click on it plays that seed again.
+TEST_F(PresetsWindowTest, ThePresetsAndNoiseSeedChooseTheSeedOfTheWindowsNoise) {
+  const auto typeIntoSeedDialog = [this](const QString& text) {
+    QTimer::singleShot(0, [text] {
+      auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      auto* edit = dialog->findChild<QLineEdit*>();
+      edit->selectAll();
+      QTest::keyClicks(edit, text);
+      QTest::keyClick(edit, Qt::Key_Return);
+    });
+    menuItem("NoiseSeed");
+  };
+  typeIntoSeedDialog("18446744073709551615");
+  EXPECT_EQ(noiseSeed(), 18446744073709551615u);
+  EXPECT_EQ(window->engine().values.NoiseSeed, 18446744073709551615u);
+  menuItem("StorePreset2");
+  typeIntoSeedDialog("-4");
+  EXPECT_EQ(noiseSeed(), 18446744073709551615u) << "a text that is no seed changes nothing";
+  ASSERT_EQ(presenter.messages.size(), 1u);
+  EXPECT_NE(presenter.messages[0].find("'-4' is no seed"), std::string::npos)
+      << presenter.messages[0];
+  typeIntoSeedDialog("42");
+  EXPECT_EQ(window->engine().values.NoiseSeed, 42u);
+
+  QTest::mouseClick(button(2), Qt::LeftButton);
+  EXPECT_EQ(window->engine().values.NoiseSeed, 18446744073709551615u);
+  QTest::mouseClick(button(1), Qt::LeftButton);  // never stored: the default seed
+  EXPECT_EQ(window->engine().values.NoiseSeed, kDefaultNoiseSeed);
+  EXPECT_EQ(noiseSeed(), kDefaultNoiseSeed);
 }
 
 TEST_F(PresetsWindowTest, RenameOpensABorderlessEditOnTheButtonsFace) {

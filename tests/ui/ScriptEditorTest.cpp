@@ -20,6 +20,7 @@
 
 #include "AppSettings.h"
 #include "MemoryControls.h"
+#include "Noise.h"
 #include "ScriptTextEdit.h"
 #include "TfrmScriptEditor.h"
 #include "WindowFixture.h"
@@ -302,6 +303,23 @@ TEST(ScriptPlaySettings, AreTheGeneratorsKeptSettingsAsQuorgenOptions) {
   window.setItemIndex(Control::cboSoundQuality, 3);
   ASSERT_TRUE(StoreApplicationSettings(window).ok);
   EXPECT_EQ(keptScriptPlaySettings().options.mid(0, 2), (QStringList{"--float", "--buffers"}));
+}
+
+// The noises by quorgen's names, and a kept seed other than the default as --seed; the
+// window's own seed is not changed by the reading.
+TEST(ScriptPlaySettings, TakeTheKeptNoiseAndItsSeed) {
+  MemoryControls window;
+  window.setItemIndex(Control::WaveForm, 6);
+  setNoiseSeed(18446744073709551615u);
+  ASSERT_TRUE(StoreApplicationSettings(window).ok);
+  setNoiseSeed(3);
+  EXPECT_EQ(keptScriptPlaySettings().options.mid(6),
+            (QStringList{"--waveform", "band", "--seed", "18446744073709551615"}));
+  EXPECT_EQ(noiseSeed(), 3u);
+  window.setItemIndex(Control::WaveForm, 4);
+  setNoiseSeed(kDefaultNoiseSeed);
+  ASSERT_TRUE(StoreApplicationSettings(window).ok);
+  EXPECT_EQ(keptScriptPlaySettings().options.mid(6), (QStringList{"--waveform", "pink"}));
 }
 
 // The editor's F5 plays on the channels the window kept, a binaural beat as quorgen takes it.

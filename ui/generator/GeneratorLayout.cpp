@@ -167,8 +167,12 @@ void TfrmGenerator::buildPresetsGroup(QWidget* parent) {
     button->setToolTip(kPresetHint);
     button->setAutoDefault(true);
     memoryButtons_[i] = button;
-    connect(button, &QPushButton::clicked, this,
-            [this, slot] { guarded([this, slot] { presets_->recall(slot); }); });
+    connect(button, &QPushButton::clicked, this, [this, slot] {
+      guarded([this, slot] {
+        presets_->recall(slot);
+        followNoiseSeed();
+      });
+    });
 
     auto* menu = new QMenu(button);
     menu->setObjectName(QString("PresetMenu%1").arg(slot));

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProxyStyle>
@@ -11,6 +12,7 @@
 #include "Fade.h"
 #include "FlashWindowSequence.h"
 #include "HelpWindow.h"
+#include "Noise.h"
 #include "NoteName.h"
 #include "ScreensaverRule.h"
 #include "TfrmGenerator.h"
@@ -124,6 +126,9 @@ void TfrmGenerator::buildMenu() {
   });
   QAction* fade = addItem(tools, "FadeLength", "Fade &Length...");
   connect(fade, &QAction::triggered, this, [this] { guarded([this] { FadeLengthClick(); }); });
+  QAction* seed = addItem(tools, "NoiseSeed", "Noise &Seed...");
+  seed->setToolTip("The number every sample of the noises follows from");
+  connect(seed, &QAction::triggered, this, [this] { guarded([this] { NoiseSeedClick(); }); });
   QAction* reference = addItem(tools, "NoteReference", "Note &Reference (A4)...");
   reference->setToolTip("The frequency of A4 that note names such as C#5 or Bb2-10c start from");
   connect(reference, &QAction::triggered, this,
@@ -164,6 +169,30 @@ void TfrmGenerator::FadeLengthClick() {
       this, windowTitle(), "Length of the soft start and stop in milliseconds:", fadeLength(),
       kShortestFadeMs, kLongestFadeMs, 1, &chosen);
   if (chosen) setFadeLength(milliseconds);
+}
+
+// A text field, since the seed takes all 64 bits, more than the integer dialog holds.
+void TfrmGenerator::NoiseSeedClick() {
+  bool chosen = false;
+  const QString typed = QInputDialog::getText(
+      this, windowTitle(),
+      "Seed of the noises, a whole number from 0 to 18446744073709551615:", QLineEdit::Normal,
+      QString::number(noiseSeed()), &chosen);
+  if (!chosen) return;
+  const auto seed = parseNoiseSeed(typed.trimmed().toStdString());
+  if (!seed) {
+    showMessage("'" + typed.toStdString() +
+                "' is no seed: type a whole number from 0 to 18446744073709551615. The seed "
+                "stays " +
+                std::to_string(noiseSeed()) + ".");
+    return;
+  }
+  setNoiseSeed(*seed);
+  followNoiseSeed();
+}
+
+void TfrmGenerator::followNoiseSeed() {
+  engine_->values.NoiseSeed = noiseSeed();
 }
 
 void TfrmGenerator::NoteReferenceClick() {

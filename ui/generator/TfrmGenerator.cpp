@@ -155,6 +155,7 @@ void TfrmGenerator::restoreApplicationSettings() {
   RestoreApplicationSettings(*this);
   engine_->parameters.cboSoundQualityChange();
   engine_->values.SampleRate = engine_->parameters.sampleRateFromBandwidth();
+  followNoiseSeed();
 }
 
 void TfrmGenerator::attachAboutBox(std::unique_ptr<TAboutBox> aboutBox) {

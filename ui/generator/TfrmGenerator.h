@@ -129,6 +129,9 @@ class TfrmGenerator : public QMainWindow,
   void ShowFrequencySliderClick();
   void NoteReferenceClick();  // Tools: the A4 that note names start from
   void FadeLengthClick();     // Tools: the length of the soft start and stop
+  void NoiseSeedClick();      // Tools: the seed of the noises
+  // The engine starts its noise from the seed of the Tools menu (or of a recalled preset).
+  void followNoiseSeed();
   // The help topic that F1 opens for a menu item or a menu: its own, else its menu's, else 1.
   int helpTopicOf(const QAction* action) const;
 

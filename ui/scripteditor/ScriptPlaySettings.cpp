@@ -4,15 +4,21 @@
 #include "AppSettings.h"
 #include "Channels.h"
 #include "MemoryControls.h"
+#include "Noise.h"
 #include "ToneParameters.h"
 
 namespace quor {
 
 ScriptPlaySettings keptScriptPlaySettings() {
   MemoryControls window;
+  // The read sets the program's seed too; the window's, perhaps a recalled preset's, stays.
+  const uint64_t windowSeed = noiseSeed();
   RestoreApplicationSettings(window);
+  const uint64_t keptSeed = noiseSeed();
+  setNoiseSeed(windowSeed);
   const auto item = [&window](Control list) { return QString::fromStdString(window.text(list)); };
-  static const char* const kWaveforms[] = {"sine", "square", "triangular"};
+  static const char* const kWaveforms[] = {"sine", "square", "triangular", "white",
+                                           "pink", "brown",  "band"};
   ScriptPlaySettings settings;
   settings.bandwidthIndex = window.itemIndex(Control::FSList);
   // "32 float" is quorgen's --float; the others name their bits.
@@ -22,8 +28,10 @@ ScriptPlaySettings keptScriptPlaySettings() {
   } else {
     settings.options << "--bits" << resolution.section(' ', 0, 0);
   }
-  settings.options << "--buffers" << item(Control::Buffers) << "--buffer-size" << item(Control::BufferSizeEdit)
-                   << "--waveform" << kWaveforms[window.itemIndex(Control::WaveForm)];
+  settings.options << "--buffers" << item(Control::Buffers) << "--buffer-size"
+                   << item(Control::BufferSizeEdit) << "--waveform"
+                   << kWaveforms[window.itemIndex(Control::WaveForm)];
+  if (keptSeed != kDefaultNoiseSeed) settings.options << "--seed" << QString::number(keptSeed);
   if (window.checked(Control::chkPositiveOffset)) settings.options << "--offset";
   if (window.menuChecked(MenuOption::Dither)) settings.options << "--dither";
   // Mono, the default, says nothing, as the offset left off does.
