@@ -13,6 +13,8 @@
 
 #include "SoundServer.h"
 
+#include "UnderThreadSanitizer.h"
+
 namespace quor::testing {
 namespace {
 
@@ -48,6 +50,7 @@ class PlayReport : public NeedsSoundServer {
 // A loop hands the device whole buffers, but what plays past --loop is not summed: play and
 // render of the same half second have one sum.
 TEST_F(PlayReport, APlayedLoopHasTheSumOfTheSameLoopRendered) {
+  if (kUnderThreadSanitizer) GTEST_SKIP() << "the thread sanitizer's runtime fails in fork() here";
   QuorgenResult result = run({"play", "--loop", "0.5", "--report", path("play.json")});
   ASSERT_EQ(result.exitCode, 0) << result.standardError;
   result =
@@ -63,6 +66,7 @@ TEST_F(PlayReport, APlayedLoopHasTheSumOfTheSameLoopRendered) {
 // A tone that ends by itself is handed over in whole buffers, as the window plays it: one
 // second at 22050 samples/s in four buffers of 8192 samples, the last sample held to the end.
 TEST_F(PlayReport, ATonePlayedIsItsWholeBuffersAndExpectHoldsThem) {
+  if (kUnderThreadSanitizer) GTEST_SKIP() << "the thread sanitizer's runtime fails in fork() here";
   QuorgenResult result = run({"render", "--period", "1", "-o", path("tone.wav")});
   ASSERT_EQ(result.exitCode, 0) << result.standardError;
   QByteArray handedOver = samplesOf("tone.wav");

@@ -15,6 +15,7 @@
 #include "QuorgenOptions.h"
 #include "QuorgenRun.h"
 #include "ScriptCommands.h"
+#include "UnderThreadSanitizer.h"
 
 namespace quor::tools {
 namespace {
@@ -170,6 +171,8 @@ TEST_F(SampleReport, EachLineThatSoundsOrWaitsHasItsSegmentOfTheFile) {
 
 // The installed schema describes a real report, checked with Debian's validator where it is.
 TEST_F(SampleReport, AReportOfEveryKindOfLineMeetsTheSchema) {
+  if (quor::testing::kUnderThreadSanitizer)
+    GTEST_SKIP() << "the thread sanitizer's runtime fails in fork() here";
   ASSERT_EQ(render({"-o", output, "--report", reportPath, "--expect", QString(64, '0')}, kScript)
                 .exitCode,
             1);
