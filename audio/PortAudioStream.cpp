@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -40,6 +41,10 @@ int playQueue(const void*, void* output, unsigned long frameCount,
   std::unique_lock lock(s.queueLock, std::try_to_lock);
   const uint64_t limit = s.frameLimit.load(std::memory_order_relaxed);
   uint64_t played = s.frames.load(std::memory_order_relaxed);
+  // Buffers that came back are reported once the frames they held are counted: an owner that
+  // asks the position on the notification finds them played.
+  std::array<AudioBuffer*, PortAudioStream::kSlots> done{};
+  uint32_t doneCount = 0;
   while (lock.owns_lock() && bytes > 0 && !s.paused.load(std::memory_order_relaxed)) {
     const uint32_t h = s.head.load(std::memory_order_relaxed);
     if (h == s.tail.load(std::memory_order_acquire)) break;  // underrun: silence below
@@ -56,7 +61,7 @@ int playQueue(const void*, void* output, unsigned long frameCount,
       s.offset = 0;
       s.head.store(h + 1, std::memory_order_release);
       s.waitingSinceNs.store(steadyNowNs(), std::memory_order_relaxed);
-      s.reportDone(buffer);
+      done[doneCount++] = buffer;
     }
   }
   const uint64_t copiedFrames = (wanted - bytes) / align;
@@ -74,6 +79,7 @@ int playQueue(const void*, void* output, unsigned long frameCount,
   // Counted once the times above are in place: whoever sees the last frame counted finds when
   // it sounds.
   s.frames.fetch_add(copiedFrames, std::memory_order_release);
+  for (uint32_t i = 0; i < doneCount; ++i) s.reportDone(done[i]);
   if (bytes > 0) std::memset(out, s.silence, bytes);
   return paContinue;
 }
