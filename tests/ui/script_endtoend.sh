@@ -60,18 +60,14 @@ program_file_dialog ctrl+r Open "$work/menu.qvs" || failed "Run Tone Script did 
 dialog=$(timeout 20 xdotool search --sync --onlyvisible --name 'menu\.qvs$' | head -n1) ||
   failed "the script's progress dialog did not appear"
 sleep 1.5
-first_from=$(mark)
-sleep 1
-first_to=$(mark)
+record 1 "$work/first.raw"
 import -window root "$artifacts/script-menu.png"
 
 # Next, in the dialog's client area at (109, 7), 61 x 20.
 eval "$(xdotool getwindowgeometry --shell "$dialog")"
 xdotool mousemove $(( X + 139 )) $(( Y + 17 )) click 1
 sleep 0.5
-second_from=$(mark)
-sleep 1
-second_to=$(mark)
+record 1 "$work/second.raw"
 
 box=
 for _ in $(seq 100); do
@@ -90,9 +86,6 @@ done
 if xdotool search --onlyvisible --name 'menu\.qvs$' >/dev/null 2>&1; then
   failed "the progress dialog did not go after the end line"
 fi
-
-cut "$first_from" "$first_to" "$work/first.raw"
-cut "$second_from" "$second_to" "$work/second.raw"
 echo "the menu's script, before Next:"
 "$probe" "$work/first.raw" 48000 tone 700 || failed "the first tone was not heard"
 echo "after Next:"

@@ -42,3 +42,10 @@ cut() {  # cut FROM TO FILE: bytes FROM..TO of the capture, on whole samples
   dd if="$work/capture.raw" of="$3" iflag=skip_bytes,count_bytes bs=65536 skip="$from" \
     count=$(( to - from )) status=none
 }
+
+record() {  # record SECONDS FILE: what the sink plays from now for SECONDS, into FILE
+  local from
+  from=$(mark)
+  sleep "$1"
+  cut "$from" "$(mark)" "$2"
+}

@@ -18,9 +18,7 @@ sink_capture_start || exit 1
 
 xdotool key --window "$window" --clearmodifiers F5
 sleep 0.5
-tone_from=$(mark)
-sleep 1.5
-tone_to=$(mark)
+record 1.5 "$work/tone.raw"
 import -window root "$artifacts/endtoend-screen.png"
 
 # The slider window opens active at the top left. Its range narrowed to 1000..2000 Hz puts
@@ -48,9 +46,7 @@ for x in 200 400 600 $(( WIDTH + 50 )); do
 done
 xdotool mouseup 1
 sleep 0.5
-held_from=$(mark)
-sleep 1
-held_to=$(mark)
+record 1 "$work/held.raw"
 import -window root "$artifacts/endtoend-slider.png"
 
 xdotool windowfocus --sync "$window"
@@ -58,20 +54,11 @@ xdotool key --window "$window" --clearmodifiers F5
 sleep 0.3
 xdotool key --window "$window" --clearmodifiers F5
 sleep 0.5
-dragged_from=$(mark)
-sleep 1.5
-dragged_to=$(mark)
+record 1.5 "$work/dragged.raw"
 
 xdotool key --window "$window" --clearmodifiers F5
 sleep 0.5
-silence_from=$(mark)
-sleep 1
-silence_to=$(mark)
-
-cut "$tone_from" "$tone_to" "$work/tone.raw"
-cut "$held_from" "$held_to" "$work/held.raw"
-cut "$dragged_from" "$dragged_to" "$work/dragged.raw"
-cut "$silence_from" "$silence_to" "$work/silence.raw"
+record 1 "$work/silence.raw"
 echo "with the tone on:"
 "$probe" "$work/tone.raw" 48000 tone 1000
 echo "after the slider was dragged to 2000 Hz, before an apply:"

@@ -20,16 +20,10 @@ for resolution in "2:24 bit" "3:32 float"; do
   program_window_start "$program" || exit 1
   xdotool key --window "$window" --clearmodifiers F5
   sleep 0.5
-  tone_from=$(mark)
-  sleep 1.5
-  tone_to=$(mark)
+  record 1.5 "$work/tone.raw"
   xdotool key --window "$window" --clearmodifiers F5
   sleep 0.5
-  silence_from=$(mark)
-  sleep 1
-  silence_to=$(mark)
-  cut "$tone_from" "$tone_to" "$work/tone.raw"
-  cut "$silence_from" "$silence_to" "$work/silence.raw"
+  record 1 "$work/silence.raw"
   echo "${resolution#*:}, with the tone on:"
   "$probe" "$work/tone.raw" 48000 tone 1000
   echo "${resolution#*:}, after the second F5:"
