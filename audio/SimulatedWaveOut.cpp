@@ -38,6 +38,7 @@ std::unique_ptr<QueuedWaveOut::Stream> SimulatedWaveOut::openStream(uint32_t dev
   }
   lastDevice_ = deviceId;
   lastFormat_ = format;
+  mostChannels_ = std::max(mostChannels_, format.channels);
   ++opens_;
   return std::make_unique<SimStream>();
 }

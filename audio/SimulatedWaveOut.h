@@ -42,6 +42,9 @@ class SimulatedWaveOut : public QueuedWaveOut {
   int buffersReturnedByReset() const { return buffersReset_; }
   uint32_t lastOpenedDevice() const { return lastDevice_; }
   const PcmFormat& lastFormat() const { return lastFormat_; }
+  // The most channels any open asked for: a run that switched to one channel after two still
+  // holds frames of two in played().
+  uint16_t mostChannels() const { return mostChannels_; }
   int openCount() const { return opens_; }
   int refusedCloses() const { return refusedCloses_; }
 
@@ -83,6 +86,7 @@ class SimulatedWaveOut : public QueuedWaveOut {
   int buffersReset_ = 0;
   uint32_t lastDevice_ = 0;
   PcmFormat lastFormat_;
+  uint16_t mostChannels_ = 0;
   int opens_ = 0;
   int refusedCloses_ = 0;
   uint32_t playOut_ = 0;

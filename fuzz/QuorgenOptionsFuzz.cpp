@@ -53,13 +53,14 @@ void playAFewBuffers(const tools::QuorgenRequest& request) {
     return;
   }
   audio::TAudioOut& component = output.component();
-  const int bits = output.quantization();
-  const uint32_t frames = static_cast<uint32_t>(component.BufferSize() / (bits == 16 ? 2 : 1));
+  const audio::PcmFormat& format = device.lastFormat();
+  const uint32_t frames = static_cast<uint32_t>(component.BufferSize()) / format.frameBytes();
   for (int i = 0; i < 3 && output.active(); ++i) {
     device.advance(frames);
     device.deliverPending();
   }
-  requireSamplesInRange(device.played(), bits, request.offset, request.fade.value_or(0) > 0);
+  requireSamplesInRange(device.played(), format.sampleFormat, request.offset,
+                        request.fade.value_or(0) > 0 || device.mostChannels() == 2);
   requireFillStaysInside(engine, component.BufferSize());
   requireFiniteValues(engine.values);
   engine.toneSwitch.stopsignal();

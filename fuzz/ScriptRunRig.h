@@ -103,8 +103,8 @@ class ScriptRunRig {
             "Loop is as it was before the run");
     require(!run_.output.active() && !run_.engine.values.ToneBusy, "the tone is off after the run");
     require(run_.controls.led() == LedColour::Red, "the LED shows silence");
-    requireSamplesInRange(run_.device.played(), run_.output.quantization(), settings_.offset,
-                          faded_);
+    requireSamplesInRange(run_.device.played(), run_.device.lastFormat().sampleFormat,
+                          settings_.offset, faded_ || run_.device.mostChannels() == 2);
   }
 
   // The bandwidth the window shows, as its list item.

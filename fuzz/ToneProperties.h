@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "FuzzProperty.h"
+#include "OutputDevice.h"
 #include "ToneEngine.h"
 
 namespace quor::fuzz {
@@ -27,31 +29,53 @@ inline void requireFiniteValues(const WorkingValues& v) {
           "at least one sample per pulse");
 }
 
-// Lowest and highest sample of the format: 16-bit signed or 8-bit unsigned, the positive
-// offset keeping the signal above its zero level, unless the soft start and stop fades it
-// (offset included) to silence.
-inline std::pair<int, int> sampleRange(int bits, bool offset, bool faded = false) {
-  if (bits == 16) return {offset ? (faded ? 0 : 1) : -32767, 32767};
-  return {offset ? 128 : 1, 255};
-}
-
 // The checks of a harness are no code under test: coverage of their loops over every sample
 // would only cost time and guide the fuzzer nowhere.
 #define QUOR_FUZZ_UNCOVERED __attribute__((no_sanitize("coverage")))
 
-QUOR_FUZZ_UNCOVERED inline void requireSamplesInRange(const std::vector<uint8_t>& bytes, int bits,
-                                                      bool offset, bool faded = false) {
-  const auto [lowest, highest] = sampleRange(bits, offset, faded);
-  const size_t step = bits == 16 ? 2 : 1;
+// One sample of the format at `at`, as a fraction of full scale. The lowest integers (0 at 8
+// bits, -32768 at 16) lie a step beyond -1, where the range check sees them.
+QUOR_FUZZ_UNCOVERED inline double sampleAt(const uint8_t* at, audio::SampleFormat format) {
+  switch (format) {
+    case audio::SampleFormat::Unsigned8:
+      return (at[0] - 128) / 127.0;
+    case audio::SampleFormat::Signed16:
+      return static_cast<int16_t>(at[0] | at[1] << 8) / 32767.0;
+    case audio::SampleFormat::Signed24: {
+      const int32_t raw = at[0] | at[1] << 8 | at[2] << 16;
+      return (raw >= 1 << 23 ? raw - (1 << 24) : raw) / 8388607.0;
+    }
+    case audio::SampleFormat::Float32: {
+      float value;
+      std::memcpy(&value, at, sizeof value);
+      return value;
+    }
+  }
+  return 0;
+}
+
+// Every sample the device played lies within full scale of its format. A positive offset
+// keeps the signal at or above its zero level, and at 16 bits a step above it, unless the soft
+// start and stop fades it (offset included) to silence or a channel of two is silent, which
+// is digital zero.
+QUOR_FUZZ_UNCOVERED inline void requireSamplesInRange(const std::vector<uint8_t>& bytes,
+                                                      audio::SampleFormat format, bool offset,
+                                                      bool silenceAllowed) {
+  const size_t step = audio::bytesPerSample(format);
+  const bool zeroRefused = offset && !silenceAllowed && format == audio::SampleFormat::Signed16;
   // One check of the extremes, not one a sample: the samples of a run are many.
-  int least = lowest, most = highest;
+  double least = 0, most = 0;
+  bool finite = true, zero = false;
   for (size_t i = 0; i + step <= bytes.size(); i += step) {
-    int sample = bytes[i];
-    if (bits == 16) sample = static_cast<int16_t>(bytes[i] | bytes[i + 1] << 8);
+    const double sample = sampleAt(bytes.data() + i, format);
+    finite = finite && std::isfinite(sample);
     least = std::min(least, sample);
     most = std::max(most, sample);
+    zero = zero || sample == 0;
   }
-  require(least >= lowest && most <= highest, "samples within the format's range");
+  require(finite, "finite samples");
+  require(least >= (offset ? 0.0 : -1.0) && most <= 1.0 && !(zeroRefused && zero),
+          "samples within the format's range");
 }
 
 // One more fill of a buffer between guard bytes: not one of them may change.
