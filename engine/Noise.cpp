@@ -2,12 +2,12 @@
 #include "Noise.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
 
+#include "NoiseBank.h"
 #include "SampleKernels.h"
 #include "WorkingValues.h"
 
@@ -26,22 +26,10 @@ uint64_t splitmix64(uint64_t& x) {
   return z ^ (z >> 31);
 }
 
-inline uint64_t nextRandom(uint64_t* s) {
-  const uint64_t result = std::rotl(s[0] + s[3], 23) + s[0];
-  const uint64_t t = s[1] << 17;
-  s[2] ^= s[0];
-  s[3] ^= s[1];
-  s[1] ^= s[2];
-  s[0] ^= s[3];
-  s[2] ^= t;
-  s[3] = std::rotl(s[3], 45);
-  return result;
-}
-
 // One bit of the generator per sample, as +-1.
 inline bool nextBit(NoiseState& s) {
   if (s.bitsLeft == 0) {
-    s.bits = nextRandom(s.random);
+    s.bits = noise::nextRandom(s.random);
     s.bitsLeft = 64;
   }
   const bool bit = (s.bits & 1u) != 0;
@@ -126,61 +114,45 @@ inline double biquad(const double* k, double* z, double x) {
   return y;
 }
 
-// The bank with its pole count fixed, so that the states stay in registers. Each state moves
-// toward the input by a floored convex step, s + floor((x - s) q / 2^31), and so never leaves
-// the input's range; with x +-2^23 the output's magnitude is at most that of the weights' sum.
-template <int32_t Poles>
-void bankOf(NoiseState& s, int32_t count, int32_t* out) {
-  const NoiseDesign& d = s.design;
-  int64_t state[Poles];
-  int64_t q[Poles];
-  int64_t w[Poles];
-  for (int32_t k = 0; k < Poles; ++k) {
-    state[k] = s.pole[k];
-    q[k] = d.pole[k];
-    w[k] = d.weight[k];
-  }
-  const int64_t direct = d.direct;
-  for (int32_t i = 0; i < count; ++i) {
-    const int64_t x = nextBit(s) ? kNoiseFullScale : -kNoiseFullScale;
-    int64_t sum = direct * x;
-#pragma GCC unroll 16
-    for (int32_t k = 0; k < Poles; ++k) {
-      state[k] += ((x - state[k]) * q[k]) >> 31;
-      sum += w[k] * state[k];
-    }
-    out[i] = static_cast<int32_t>(sum >> 30);
-  }
-  for (int32_t k = 0; k < Poles; ++k) s.pole[k] = state[k];
-}
-
-template <int32_t... Counts>
-void bankSamplesOf(NoiseState& s, int32_t count, int32_t* out,
-                   std::integer_sequence<int32_t, Counts...>) {
-  using Function = void (*)(NoiseState&, int32_t, int32_t*);
-  static constexpr Function kByPoles[] = {bankOf<Counts>...};
-  kByPoles[s.design.poles](s, count, out);
-}
-
-void bankSamples(NoiseState& s, int32_t count, int32_t* out) {
-  bankSamplesOf(s, count, out, std::make_integer_sequence<int32_t, kMaxNoisePoles + 1>{});
-}
-
+// The filters' states, coefficients and bits are worked on in copies of their own, which the
+// stores to `out` cannot alias, so that they stay in registers between samples.
 void bandSamples(NoiseState& s, const double* phase, int32_t count, int32_t* out) {
   constexpr double kScale = static_cast<double>(kNoiseFullScale) / kBandPeakGain;
   constexpr double kLimit = static_cast<double>(kNoiseFullScale);
-  for (int32_t i = 0; i < count; ++i) {
+  double z[8];
+  std::copy(s.band, s.band + 8, z);
+  double k[3];
+  std::copy(s.bandCoefficients, s.bandCoefficients + 3, k);
+  uint64_t bits = s.bits;
+  int32_t bitsLeft = s.bitsLeft;
+  int32_t i = 0;
+  while (i < count) {
+    // The centre is read every 64 samples from the phase's last step.
     if (s.count % 64 == 0) {
-      double step = phase[i] - s.lastPhase;
+      double step = phase[i] - (i == 0 ? s.lastPhase : phase[i - 1]);
       if (step < 0.0) step += kTwoPiDouble;
       designBand(s, step);
+      std::copy(s.bandCoefficients, s.bandCoefficients + 3, k);
     }
-    s.lastPhase = phase[i];
-    ++s.count;
-    const double x = nextBit(s) ? 1.0 : -1.0;
-    const double y = biquad(s.bandCoefficients, s.band + 4, biquad(s.bandCoefficients, s.band, x));
-    out[i] = static_cast<int32_t>(std::clamp(kernels::roundToInteger(y * kScale), -kLimit, kLimit));
+    const int32_t n = std::min(count - i, static_cast<int32_t>(64 - s.count % 64));
+    for (const int32_t end = i + n; i < end; ++i) {
+      if (bitsLeft == 0) {
+        bits = noise::nextRandom(s.random);
+        bitsLeft = 64;
+      }
+      const double x = (bits & 1u) != 0 ? 1.0 : -1.0;
+      bits >>= 1;
+      --bitsLeft;
+      const double y = biquad(k, z + 4, biquad(k, z, x));
+      out[i] =
+          static_cast<int32_t>(std::clamp(kernels::roundToInteger(y * kScale), -kLimit, kLimit));
+    }
+    s.count += static_cast<uint32_t>(n);
   }
+  if (count > 0) s.lastPhase = phase[count - 1];
+  s.bits = bits;
+  s.bitsLeft = bitsLeft;
+  std::copy(z, z + 8, s.band);
 }
 
 }  // namespace
@@ -312,7 +284,7 @@ void noiseSamples(int32_t waveform, NoiseState& s, int32_t sampleRate, const dou
   switch (waveform) {
     case static_cast<int32_t>(WaveformKind::White):
       for (int32_t i = 0; i < count; ++i) {
-        out[i] = static_cast<int32_t>(nextRandom(s.random) >> 40) -
+        out[i] = static_cast<int32_t>(noise::nextRandom(s.random) >> 40) -
                  static_cast<int32_t>(kNoiseFullScale);
       }
       return;
@@ -320,7 +292,7 @@ void noiseSamples(int32_t waveform, NoiseState& s, int32_t sampleRate, const dou
     case static_cast<int32_t>(WaveformKind::Brown):
       if (s.design.rate != sampleRate || s.design.waveform != waveform)
         s.design = designNoise(waveform, sampleRate);
-      bankSamples(s, count, out);
+      noise::bankSamples(s, count, out);
       return;
     case static_cast<int32_t>(WaveformKind::Band):
       bandSamples(s, phase, count, out);

@@ -24,6 +24,7 @@
 #include "Conversions.h"
 #include "ExponentialSweep.h"
 #include "Noise.h"
+#include "NoiseBank.h"
 #include "PulseGate.h"
 #include "SampleFast.h"
 #include "SampleKernels.h"
@@ -650,17 +651,30 @@ int32_t writeSlots(const FillPlan& plan, const Block& b, int32_t count, int32_t 
 
 // Noise steps on with the phase, on every slot that steps it; a silent slot drops its sample.
 void noiseBlock(const FillPlan& plan, WorkingValues& v, Block& b, int32_t count) {
-  double phase[kBlock];
-  int32_t slot[kBlock];
+  for (int32_t i = 0; i < kBlock; ++i) b.trusted[i] = -1;
   int32_t noise[kBlock];
   int32_t drawn = 0;
+  for (int32_t i = 0; i < count; ++i) drawn += b.kind[i] != SlotKind::kHeld;
+  if (drawn == count) {
+    // Every slot takes a sample: the block's own order, without the gather.
+    noiseSamples(plan.waveform, v.Noise, v.SampleRate, b.phase, count, noise);
+    if (plan.integer) {
+      noise::scaledNoise(plan.noiseScale, noise, count, plan.format == SlotFormat::TwentyFour,
+                         b.rounded);
+    } else {
+      for (int32_t i = 0; i < count; ++i) b.rounded[i] = noiseFloat(plan.noiseScale, noise[i]);
+    }
+    return;
+  }
+  double phase[kBlock];
+  int32_t slot[kBlock];
+  drawn = 0;
   for (int32_t i = 0; i < count; ++i) {
     phase[drawn] = b.phase[i];
     slot[drawn] = i;
     drawn += b.kind[i] != SlotKind::kHeld;
   }
   noiseSamples(plan.waveform, v.Noise, v.SampleRate, phase, drawn, noise);
-  for (int32_t i = 0; i < kBlock; ++i) b.trusted[i] = -1;
   for (int32_t j = 0; j < drawn; ++j) {
     b.rounded[slot[j]] =
         plan.integer ? noiseInteger(plan.noiseScale, noise[j], plan.format == SlotFormat::TwentyFour)
@@ -681,6 +695,7 @@ uint64_t exactFallbackCount() {
 
 void useBaselineKernelsOnly(bool on) {
   baselineOnly.store(on, std::memory_order_relaxed);
+  noise::useBaselineNoiseOnly(on);
 }
 
 bool FillBuffer(WorkingValues& v, const FillInputs& in, uint8_t* buffer, int32_t size) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +12,7 @@
 
 #include "Channels.h"
 #include "Noise.h"
+#include "SampleFast.h"
 #include "SideBySide.h"
 
 namespace quor::testing {
@@ -144,6 +146,88 @@ TEST(NoiseFill, LevelHundredStaysInsideFullScaleAndUsesIt) {
     // Bounded by construction, the filtered noises stay well below their bound; still audible.
     EXPECT_GT(rms, waveform == 3 ? -5.0 : -40.0) << "waveform " << waveform;
   }
+}
+
+// The noises as the help tells a user to make them, from nothing but the seed and the design's
+// coefficients: splitmix64 gives xoshiro256++ its four words; white is the top 24 bits of each
+// number less 2^23; pink and brown take each number's bits from the low end, +2^23 for a one,
+// through s += floor((x - s) q / 2^31) per pole and floor((direct x + sum w s) / 2^30).
+class NoiseRecipe {
+ public:
+  NoiseRecipe(int32_t waveform, int32_t rate, uint64_t seed)
+      : waveform_(waveform), design_(designNoise(waveform, rate)) {
+    for (uint64_t& word : s_) {
+      uint64_t z = (seed += 0x9E3779B97F4A7C15u);
+      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+      z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+      word = z ^ (z >> 31);
+    }
+  }
+
+  int32_t next() {
+    if (waveform_ == 3) return static_cast<int32_t>(random() >> 40) - (1 << 23);
+    if (bit_ == 64) {
+      word_ = random();
+      bit_ = 0;
+    }
+    const int64_t x = (word_ >> bit_++) & 1 ? 1 << 23 : -(1 << 23);
+    int64_t sum = design_.direct * x;
+    for (int32_t k = 0; k < design_.poles; ++k) {
+      state_[k] += ((x - state_[k]) * design_.pole[k]) >> 31;
+      sum += design_.weight[k] * state_[k];
+    }
+    return static_cast<int32_t>(sum >> 30);
+  }
+
+ private:
+  uint64_t random() {
+    const uint64_t result = std::rotl(s_[0] + s_[3], 23) + s_[0];
+    const uint64_t t = s_[1] << 17;
+    s_[2] ^= s_[0];
+    s_[3] ^= s_[1];
+    s_[1] ^= s_[2];
+    s_[0] ^= s_[3];
+    s_[2] ^= t;
+    s_[3] = std::rotl(s_[3], 45);
+    return result;
+  }
+
+  int32_t waveform_;
+  NoiseDesign design_;
+  uint64_t s_[4] = {};
+  uint64_t word_ = 0;
+  int32_t bit_ = 64;
+  int64_t state_[kMaxNoisePoles] = {};
+};
+
+// In pieces of every length around the generator's 64 bits and the vector build's four
+// samples, with the kernels the processor selects and with the plain ones.
+TEST(NoiseSamples, FollowTheRecipeTheHelpGivesInPiecesOfAnyLengthWithEitherKernels) {
+  constexpr int32_t kPieces[] = {1, 3, 4, 5, 61, 64, 65, 127, 256, 1000, 2, 7};
+  for (const bool baseline : {false, true}) {
+    useBaselineKernelsOnly(baseline);
+    for (int32_t rate : kRates) {
+      for (int32_t waveform : {3, 4, 5}) {
+        const uint64_t seed = 1 + static_cast<uint64_t>(rate) * 7 + waveform;
+        NoiseRecipe recipe(waveform, rate, seed);
+        NoiseState state;
+        resetNoise(state, seed);
+        std::vector<int32_t> piece(1000);
+        std::vector<double> phase(1000, 0.0);
+        int64_t at = 0;
+        for (int32_t round = 0; round < 3; ++round) {
+          for (int32_t length : kPieces) {
+            noiseSamples(waveform, state, rate, phase.data(), length, piece.data());
+            for (int32_t i = 0; i < length; ++i, ++at) {
+              ASSERT_EQ(piece[i], recipe.next()) << "rate " << rate << " waveform " << waveform
+                                                 << " sample " << at << " plain " << baseline;
+            }
+          }
+        }
+      }
+    }
+  }
+  useBaselineKernelsOnly(false);
 }
 
 // The bounds the level rule rests on, at every rate of the list and centre of a band.
