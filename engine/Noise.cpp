@@ -2,6 +2,7 @@
 #include "Noise.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -15,6 +16,8 @@ namespace quor {
 namespace {
 
 uint64_t gNoiseSeed = kDefaultNoiseSeed;
+std::atomic<uint64_t> gMade{0};
+std::atomic<uint64_t> gClipped{0};
 
 constexpr double kPiDouble = 0x1.921fb54442d18p+1;
 constexpr double kTwoPiDouble = 2.0 * kPiDouble;
@@ -116,7 +119,8 @@ inline double biquad(const double* k, double* z, double x) {
 
 // The filters' states, coefficients and bits are worked on in copies of their own, which the
 // stores to `out` cannot alias, so that they stay in registers between samples.
-void bandSamples(NoiseState& s, const double* phase, int32_t count, int32_t* out) {
+int32_t bandSamples(NoiseState& s, const double* phase, int32_t count, int32_t* out) {
+  int32_t clipped = 0;
   constexpr double kScale = static_cast<double>(kNoiseFullScale) / kBandPeakGain;
   constexpr double kLimit = static_cast<double>(kNoiseFullScale);
   double z[8];
@@ -143,9 +147,10 @@ void bandSamples(NoiseState& s, const double* phase, int32_t count, int32_t* out
       const double x = (bits & 1u) != 0 ? 1.0 : -1.0;
       bits >>= 1;
       --bitsLeft;
-      const double y = biquad(k, z + 4, biquad(k, z, x));
-      out[i] =
-          static_cast<int32_t>(std::clamp(kernels::roundToInteger(y * kScale), -kLimit, kLimit));
+      const double y = kernels::roundToInteger(biquad(k, z + 4, biquad(k, z, x)) * kScale);
+      const double limited = std::clamp(y, -kLimit, kLimit);
+      clipped += limited != y;
+      out[i] = static_cast<int32_t>(limited);
     }
     s.count += static_cast<uint32_t>(n);
   }
@@ -153,6 +158,22 @@ void bandSamples(NoiseState& s, const double* phase, int32_t count, int32_t* out
   s.bits = bits;
   s.bitsLeft = bitsLeft;
   std::copy(z, z + 8, s.band);
+  return clipped;
+}
+
+// The energy of the impulse response of direct x + sum w_k s_k, each state s_k stepping
+// s += (x - s) (1 - p_k): h(0) = direct + sum a_k, h(n) = sum a_k p_k^n with a_k = w_k (1 - p_k),
+// so the energy is h(0)^2 + sum over k and l of a_k a_l p_k p_l / (1 - p_k p_l).
+double bankEnergy(const double* p, const double* w, double direct, int poles) {
+  double first = direct;
+  for (int k = 0; k < poles; ++k) first += w[k] * (1.0 - p[k]);
+  double energy = first * first;
+  for (int k = 0; k < poles; ++k) {
+    for (int l = 0; l < poles; ++l) {
+      energy += w[k] * (1.0 - p[k]) * w[l] * (1.0 - p[l]) * p[k] * p[l] / (1.0 - p[k] * p[l]);
+    }
+  }
+  return energy;
 }
 
 }  // namespace
@@ -245,11 +266,13 @@ NoiseDesign designNoise(int32_t waveform, int32_t sampleRate) {
       if (magnitude > 0.0) direction[j] = {h.re / magnitude, h.im / magnitude};
     }
   }
-  double total = 0.0;
-  for (int k = 0; k < n; ++k) total += std::fabs(weight[k]);
-  // Truncated toward zero, so that the magnitudes still sum to at most 2^30.
-  for (int k = 0; k < d.poles; ++k) d.weight[k] = static_cast<int64_t>(weight[k] / total * 0x1p30);
-  d.direct = static_cast<int64_t>(weight[d.poles] / total * 0x1p30);
+  // Scaled so that the bank's RMS, from the energy of its impulse response, is the stated one.
+  const double energy = bankEnergy(p, weight, weight[d.poles], d.poles);
+  const double scale =
+      energy > 0.0 ? kNoiseRms / std::sqrt(energy) * std::ldexp(1.0, kNoiseWeightBits) : 0.0;
+  for (int k = 0; k < d.poles; ++k)
+    d.weight[k] = static_cast<int64_t>(std::round(weight[k] * scale));
+  d.direct = static_cast<int64_t>(std::round(weight[d.poles] * scale));
   return d;
 }
 
@@ -263,7 +286,7 @@ double noiseDesignMagnitude(const NoiseDesign& d, double hz) {
     h.re += static_cast<double>(d.weight[k]) * b.re;
     h.im += static_cast<double>(d.weight[k]) * b.im;
   }
-  return std::sqrt(h.re * h.re + h.im * h.im) * 0x1p-30;
+  return std::ldexp(std::sqrt(h.re * h.re + h.im * h.im), -kNoiseWeightBits);
 }
 
 double bandImpulseSum(double centre) {
@@ -287,19 +310,27 @@ void noiseSamples(int32_t waveform, NoiseState& s, int32_t sampleRate, const dou
         out[i] = static_cast<int32_t>(noise::nextRandom(s.random) >> 40) -
                  static_cast<int32_t>(kNoiseFullScale);
       }
-      return;
+      break;
     case static_cast<int32_t>(WaveformKind::Pink):
     case static_cast<int32_t>(WaveformKind::Brown):
       if (s.design.rate != sampleRate || s.design.waveform != waveform)
         s.design = designNoise(waveform, sampleRate);
-      noise::bankSamples(s, count, out);
-      return;
+      gClipped.fetch_add(static_cast<uint64_t>(noise::bankSamples(s, count, out)),
+                         std::memory_order_relaxed);
+      break;
     case static_cast<int32_t>(WaveformKind::Band):
-      bandSamples(s, phase, count, out);
-      return;
+      gClipped.fetch_add(static_cast<uint64_t>(bandSamples(s, phase, count, out)),
+                         std::memory_order_relaxed);
+      break;
     default:
       for (int32_t i = 0; i < count; ++i) out[i] = 0;
+      return;
   }
+  gMade.fetch_add(static_cast<uint64_t>(count), std::memory_order_relaxed);
+}
+
+NoiseCounts noiseCounts() {
+  return {gMade.load(std::memory_order_relaxed), gClipped.load(std::memory_order_relaxed)};
 }
 
 NoiseScale noiseScaleOf(float amplitude) {

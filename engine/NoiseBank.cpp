@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <utility>
 
 // The AVX2 functions take and return no vector, so no call's convention depends on AVX.
@@ -45,9 +46,17 @@ inline int64_t inputOf(uint64_t bits) {
 // Each state moves toward the input by a floored convex step, s + floor((x - s) q / 2^31), and
 // so never leaves the input's range; with x +-2^23 the output's magnitude is at most that of
 // the weights' sum. The pole count is fixed per build, so that the states stay in registers.
+// A bank's sample held at full scale, counted when it is.
+inline int32_t held(int64_t sample, int32_t& clipped) {
+  const int64_t limited = std::clamp(sample, -kNoiseFullScale, kNoiseFullScale);
+  clipped += limited != sample;
+  return static_cast<int32_t>(limited);
+}
+
 template <int32_t Poles>
-void plainBank(NoiseState& s, int32_t count, int32_t* out) {
+int32_t plainBank(NoiseState& s, int32_t count, int32_t* out) {
   const NoiseDesign& d = s.design;
+  int32_t clipped = 0;
   int64_t state[Poles];
   int64_t q[Poles];
   int64_t w[Poles];
@@ -67,19 +76,20 @@ void plainBank(NoiseState& s, int32_t count, int32_t* out) {
         state[k] += ((x - state[k]) * q[k]) >> 31;
         sum += w[k] * state[k];
       }
-      to[i] = static_cast<int32_t>(sum >> 30);
+      to[i] = held(sum >> kNoiseWeightBits, clipped);
     }
     return bits;
   });
   for (int32_t k = 0; k < Poles; ++k) s.pole[k] = state[k];
+  return clipped;
 }
 
 template <int32_t... Counts>
-void plainBankOf(NoiseState& s, int32_t count, int32_t* out,
-                 std::integer_sequence<int32_t, Counts...>) {
-  using Function = void (*)(NoiseState&, int32_t, int32_t*);
+int32_t plainBankOf(NoiseState& s, int32_t count, int32_t* out,
+                    std::integer_sequence<int32_t, Counts...>) {
+  using Function = int32_t (*)(NoiseState&, int32_t, int32_t*);
   static constexpr Function kByPoles[] = {plainBank<Counts>...};
-  kByPoles[s.design.poles](s, count, out);
+  return kByPoles[s.design.poles](s, count, out);
 }
 
 // The same bank four poles to a vector. Only the low 32 bits of a lane's state are the state:
@@ -111,14 +121,17 @@ template <int32_t Vectors>
   return sum;
 }
 
-// floor(sum / 2^30) of each lane, in its low 32 bits.
+// floor(sum / 2^26) of each lane, in its low 32 bits.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i outputOf(__m256i sum) {
-  return _mm256_srli_epi64(_mm256_xor_si256(sum, _mm256_set1_epi64x(INT64_MIN)), 30);
+  return _mm256_srli_epi64(_mm256_xor_si256(sum, _mm256_set1_epi64x(INT64_MIN)), kNoiseWeightBits);
 }
 
 template <int32_t Vectors>
-[[gnu::target("avx2")]] void vectorBank(NoiseState& s, int32_t count, int32_t* out) {
+[[gnu::target("avx2")]] int32_t vectorBank(NoiseState& s, int32_t count, int32_t* out) {
   const NoiseDesign& d = s.design;
+  int32_t clipped = 0;
+  const __m128i above = _mm_set1_epi32(static_cast<int32_t>(kNoiseFullScale));
+  const __m128i below = _mm_set1_epi32(static_cast<int32_t>(-kNoiseFullScale));
   Lanes bank[Vectors];
   for (int32_t v = 0; v < Vectors; ++v) {
     alignas(32) int64_t state[4] = {};
@@ -164,8 +177,13 @@ template <int32_t Vectors>
       __m256i sums = _mm256_add_epi64(_mm256_permute2x128_si256(t0, t1, 0x20),
                                       _mm256_permute2x128_si256(t0, t1, 0x31));
       sums = _mm256_add_epi64(sums, _mm256_mul_epi32(x, direct));
-      const __m256i packed = _mm256_permutevar8x32_epi32(outputOf(sums), evenLanes);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm256_castsi256_si128(packed));
+      const __m128i packed =
+          _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(outputOf(sums), evenLanes));
+      const __m128i outside =
+          _mm_or_si128(_mm_cmpgt_epi32(packed, above), _mm_cmplt_epi32(packed, below));
+      clipped += std::popcount(static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(outside))));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                       _mm_max_epi32(_mm_min_epi32(packed, above), below));
     }
     for (; i < n; ++i) {
       const int64_t x = inputOf(bits);
@@ -174,7 +192,7 @@ template <int32_t Vectors>
       const __m128i half = _mm_add_epi64(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1));
       const int64_t sum =
           _mm_cvtsi128_si64(_mm_add_epi64(half, _mm_unpackhi_epi64(half, half))) + d.direct * x;
-      to[i] = static_cast<int32_t>(sum >> 30);
+      to[i] = held(sum >> kNoiseWeightBits, clipped);
     }
 #pragma GCC unroll 4
     for (int32_t v = 0; v < Vectors; ++v) bank[v].state = lanes[v].state;
@@ -187,6 +205,7 @@ template <int32_t Vectors>
     for (int32_t lane = 0; lane < 4 && 4 * v + lane < d.poles; ++lane)
       s.pole[4 * v + lane] = static_cast<int32_t>(state[lane]);
   }
+  return clipped;
 }
 
 static_assert(kMaxNoisePoles <= 12, "the vector bank holds three vectors of poles");
@@ -221,14 +240,11 @@ static_assert(kMaxNoisePoles <= 12, "the vector bank holds three vectors of pole
 
 }  // namespace
 
-void bankSamples(NoiseState& s, int32_t count, int32_t* out) {
-  if (!useAvx2()) {
-    plainBankOf(s, count, out, std::make_integer_sequence<int32_t, kMaxNoisePoles + 1>{});
-  } else if (s.design.poles <= 8) {
-    vectorBank<2>(s, count, out);
-  } else {
-    vectorBank<3>(s, count, out);
-  }
+int32_t bankSamples(NoiseState& s, int32_t count, int32_t* out) {
+  if (!useAvx2())
+    return plainBankOf(s, count, out, std::make_integer_sequence<int32_t, kMaxNoisePoles + 1>{});
+  if (s.design.poles <= 8) return vectorBank<2>(s, count, out);
+  return vectorBank<3>(s, count, out);
 }
 
 void scaledNoise(const NoiseScale& scale, const int32_t* n, int32_t count, bool twentyFour,

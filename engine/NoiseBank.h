@@ -24,8 +24,9 @@ inline uint64_t nextRandom(uint64_t* s) {
   return result;
 }
 
-// The next `count` samples of the bank that s.design describes, one generator bit a sample.
-void bankSamples(NoiseState& s, int32_t count, int32_t* out);
+// The next `count` samples of the bank that s.design describes, one generator bit a sample,
+// held within +-kNoiseFullScale; returns how many were held.
+int32_t bankSamples(NoiseState& s, int32_t count, int32_t* out);
 
 // out[i] = noiseInteger(scale, n[i], twentyFour), as doubles.
 void scaledNoise(const NoiseScale& scale, const int32_t* n, int32_t count, bool twentyFour,
