@@ -569,12 +569,17 @@ inline int32_t trustedSample(const FillPlan& plan, double rounded) {
 // Whether each of the first `count` slots is a computed sample whose double result is exact.
 bool allComputedAndTrusted(const Block& b, int32_t count) {
   int64_t trusted = -1;
-  bool computed = true;
-  for (int32_t i = 0; i < count; ++i) {
-    trusted &= b.trusted[i];
-    computed &= b.kind[i] == SlotKind::kComputed;
-  }
-  return trusted != 0 && computed;
+  uint8_t otherKinds = 0;
+  // A whole block's fixed trip count, and reductions of plain bits, let the compiler
+  // vectorise the loop.
+  const auto scan = [&](int32_t slots) {
+    for (int32_t i = 0; i < slots; ++i) {
+      trusted &= b.trusted[i];
+      otherKinds |= static_cast<uint8_t>(b.kind[i]) ^ static_cast<uint8_t>(SlotKind::kComputed);
+    }
+  };
+  count == kBlock ? scan(kBlock) : scan(count);
+  return trusted != 0 && otherKinds == 0;
 }
 
 // Whether both blocks are the plain conversion that writeSlots vectorises, on a processor
@@ -597,8 +602,11 @@ int32_t writeSlots(const FillPlan& plan, const Block& b, int32_t count, int32_t 
   if (format != SlotFormat::Eight && !plan.positiveOffset && dither == nullptr && count > 0 &&
       allComputedAndTrusted(b, count)) {
     if (format == SlotFormat::Sixteen && stride == 2) {
-      for (int32_t i = 0; i < count; ++i)
-        storeSixteenBit(static_cast<int32_t>(b.rounded[i]), out + 2 * i);
+      const auto store = [&](int32_t slots) {
+        for (int32_t i = 0; i < slots; ++i)
+          storeSixteenBit(static_cast<int32_t>(b.rounded[i]), out + 2 * i);
+      };
+      count == kBlock ? store(kBlock) : store(count);
     } else if (format == SlotFormat::Sixteen) {
       for (int32_t i = 0; i < count; ++i)
         storeSixteenBit(static_cast<int32_t>(b.rounded[i]), out + stride * i);
