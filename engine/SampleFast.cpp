@@ -7,10 +7,10 @@
 //     precision steps run in double arithmetic and detect the rare case where that would
 //     round differently (SamplePhase.h); the values stored are bit for bit the defined ones.
 //  2. The waveform of the whole block in double precision, several lanes at a time
-//     (SampleKernels.h). Each stored result is a rounding (to an integer, or to float32
-//     inside the triangle); a double result is trusted only where it lies so far from the
-//     nearest rounding boundary that the kernels' error bounds cannot carry the exact value
-//     across it.
+//     (SampleKernels.h). Each stored result is a rounding (to an integer, or to the float32
+//     of a float sample, as inside the triangle); a double result is trusted only where it
+//     lies so far from the nearest rounding boundary that the kernels' error bounds cannot
+//     carry the exact value across it.
 //  3. The samples written out in slot order; a sample that was not trusted, or whose phase
 //     lies outside the kernels' range, is computed by the extended-precision formula itself.
 #include <emmintrin.h>
