@@ -688,7 +688,8 @@ void noiseBlock(const FillPlan& plan, WorkingValues& v, Block& b, int32_t count)
       noise::scaledNoise(plan.noiseScale, noise, count, plan.format == SlotFormat::TwentyFour,
                          b.rounded);
     } else {
-      for (int32_t i = 0; i < count; ++i) b.rounded[i] = noiseFloat(plan.noiseScale, noise[i]);
+      for (int32_t i = 0; i < count; ++i)
+        b.single[i] = static_cast<float>(noiseFloat(plan.noiseScale, noise[i]) * 0x1p-15);
     }
     return;
   }
