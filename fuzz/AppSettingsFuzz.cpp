@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as the application settings file, read through the window's restore into the
-// in-memory controls. The nine controls end in states their lists can show, the apply that
-// follows derives finite working values, and what a close writes back reads again as the
-// same nine settings.
+// in-memory controls. The controls end in states their lists can show, the fade length and
+// the A4 within their ranges, the apply that follows derives finite working values, and what
+// a close writes back reads again as the same settings, the seed included.
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -10,11 +10,15 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "AppSettings.h"
+#include "Fade.h"
 #include "FakeToneOutput.h"
 #include "FuzzProperty.h"
 #include "MemoryControls.h"
+#include "Noise.h"
+#include "NoteName.h"
 #include "ToneEngine.h"
 
 namespace {
@@ -22,16 +26,21 @@ namespace {
 using namespace quor;
 using fuzz::require;
 
-constexpr std::array kLists{Control::FSList, Control::Buffers, Control::BufferSizeEdit,
-                            Control::cboSoundQuality, Control::WaveForm};
+constexpr std::array kLists{Control::FSList,          Control::Buffers,  Control::BufferSizeEdit,
+                            Control::cboSoundQuality, Control::WaveForm, Control::Channels};
 constexpr std::array kMenuOptions{MenuOption::FlashScreenWhenFinished,
-                                  MenuOption::DisableScreensaver, MenuOption::ShowFrequencySlider};
+                                  MenuOption::DisableScreensaver, MenuOption::ShowFrequencySlider,
+                                  MenuOption::Dither, MenuOption::SoftStartStop};
 
-struct NineSettings {
+struct KeptSettings {
   std::array<int, kLists.size()> lists{};
   std::array<bool, kMenuOptions.size()> menu{};
   bool positiveOffset = false;
-  bool operator==(const NineSettings&) const = default;
+  std::string beat;
+  int32_t fade = 0;
+  double noteReference = 0;
+  uint64_t seed = 0;
+  bool operator==(const KeptSettings&) const = default;
 };
 
 // The program's controls and engine as the window's creation leaves them.
@@ -50,13 +59,17 @@ struct Program {
     engine.parameters.FSListChange();
   }
 
-  NineSettings settings() const {
-    NineSettings nine;
-    for (size_t i = 0; i < kLists.size(); ++i) nine.lists[i] = controls.itemIndex(kLists[i]);
+  KeptSettings settings() const {
+    KeptSettings kept;
+    for (size_t i = 0; i < kLists.size(); ++i) kept.lists[i] = controls.itemIndex(kLists[i]);
     for (size_t i = 0; i < kMenuOptions.size(); ++i)
-      nine.menu[i] = controls.menuChecked(kMenuOptions[i]);
-    nine.positiveOffset = controls.checked(Control::chkPositiveOffset);
-    return nine;
+      kept.menu[i] = controls.menuChecked(kMenuOptions[i]);
+    kept.positiveOffset = controls.checked(Control::chkPositiveOffset);
+    kept.beat = controls.text(Control::Beat);
+    kept.fade = fadeLength();
+    kept.noteReference = noteReference();
+    kept.seed = noiseSeed();
+    return kept;
   }
 };
 
@@ -66,6 +79,10 @@ void requireShowable(const Program& program) {
     require(index >= 0 && index < static_cast<int>(program.controls.items(list).size()),
             "every list shows one of its items");
   }
+  require(fadeLength() >= kShortestFadeMs && fadeLength() <= kLongestFadeMs,
+          "a fade length in its range");
+  require(noteReference() >= kLowestNoteReference && noteReference() <= kHighestNoteReference,
+          "an A4 in its range");
   const WorkingValues& v = program.engine.values;
   require(v.SampleRate > 0, "a positive sample rate");
   require(v.SamplesPerPeriod > 0, "a period of samples");
@@ -114,7 +131,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   writeSettingsFile(data, size);
 
-  NineSettings restored;
+  KeptSettings restored;
   {
     Program first;
     requireShowable(first);

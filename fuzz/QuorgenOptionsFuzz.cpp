@@ -60,7 +60,7 @@ void playAFewBuffers(const tools::QuorgenRequest& request) {
     device.deliverPending();
   }
   requireSamplesInRange(device.played(), format.sampleFormat, request.offset,
-                        request.fade.value_or(0) > 0 || device.mostChannels() == 2);
+                        request.fade.value_or(0) > 0 || device.mostChannels() == 2, request.dither);
   requireFillStaysInside(engine, component.BufferSize());
   requireFiniteValues(engine.values);
   engine.toneSwitch.stopsignal();

@@ -104,7 +104,8 @@ class ScriptRunRig {
     require(!run_.output.active() && !run_.engine.values.ToneBusy, "the tone is off after the run");
     require(run_.controls.led() == LedColour::Red, "the LED shows silence");
     requireSamplesInRange(run_.device.played(), run_.device.lastFormat().sampleFormat,
-                          settings_.offset, faded_ || run_.device.mostChannels() == 2);
+                          settings_.offset, faded_ || run_.device.mostChannels() == 2,
+                          settings_.dither);
   }
 
   // The bandwidth the window shows, as its list item.

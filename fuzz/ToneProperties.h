@@ -54,15 +54,35 @@ QUOR_FUZZ_UNCOVERED inline double sampleAt(const uint8_t* at, audio::SampleForma
   return 0;
 }
 
+// One step of an integer format as a fraction of full scale; float samples have none.
+constexpr double stepOf(audio::SampleFormat format) {
+  switch (format) {
+    case audio::SampleFormat::Unsigned8:
+      return 1 / 127.0;
+    case audio::SampleFormat::Signed16:
+      return 1 / 32767.0;
+    case audio::SampleFormat::Signed24:
+      return 1 / 8388607.0;
+    case audio::SampleFormat::Float32:
+      return 0;
+  }
+  return 0;
+}
+
 // Every sample the device played lies within full scale of its format. A positive offset
 // keeps the signal at or above its zero level, and at 16 bits a step above it, unless the soft
 // start and stop fades it (offset included) to silence or a channel of two is silent, which
-// is digital zero.
+// is digital zero. Dither of a step either way may reach the format's lowest integer, held
+// there, and a step below the zero level.
 QUOR_FUZZ_UNCOVERED inline void requireSamplesInRange(const std::vector<uint8_t>& bytes,
                                                       audio::SampleFormat format, bool offset,
-                                                      bool silenceAllowed) {
+                                                      bool silenceAllowed, bool dithered) {
   const size_t step = audio::bytesPerSample(format);
-  const bool zeroRefused = offset && !silenceAllowed && format == audio::SampleFormat::Signed16;
+  const bool zeroRefused =
+      offset && !silenceAllowed && !dithered && format == audio::SampleFormat::Signed16;
+  // Half a step more than the dither may take, so that no rounding of the fractions matters.
+  const double ditherRoom = dithered ? 1.5 * stepOf(format) : 0;
+  const double lowest = (offset ? 0.0 : -1.0) - ditherRoom;
   // One check of the extremes, not one a sample: the samples of a run are many.
   double least = 0, most = 0;
   bool finite = true, zero = false;
@@ -74,7 +94,7 @@ QUOR_FUZZ_UNCOVERED inline void requireSamplesInRange(const std::vector<uint8_t>
     zero = zero || sample == 0;
   }
   require(finite, "finite samples");
-  require(least >= (offset ? 0.0 : -1.0) && most <= 1.0 && !(zeroRefused && zero),
+  require(least >= lowest && most <= 1.0 && !(zeroRefused && zero),
           "samples within the format's range");
 }
 

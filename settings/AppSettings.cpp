@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppSettings.h"
 
+#include <QLocale>
 #include <QString>
 #include <array>
 
@@ -105,7 +106,8 @@ void restoreSoundExtras(ToneControls& controls, const QSettings* settings) {
 }
 
 struct SoundExtras {
-  QString reference = QString::number(noteReference(), 'g', 10);
+  // The shortest text that reads back as the same number: a reference kept is the one read.
+  QString reference = QString::number(noteReference(), 'g', QLocale::FloatingPointShortest);
   uint32_t fade = static_cast<uint32_t>(fadeLength());
   uint32_t soft = 0;
   QString seed = QString::number(noiseSeed());

@@ -234,6 +234,12 @@ TEST_F(AppSettingsTest, TheFadeAndTheNoteReferenceAreKeptAndDefaultWhereAFileDoe
   EXPECT_TRUE(after.menuChecked(MenuOption::SoftStartStop));
   EXPECT_EQ(fadeLength(), 250);
   EXPECT_EQ(noteReference(), 432.5);
+  // A reference of many digits, as a hand-edited file may hold, comes back as it was read.
+  ASSERT_TRUE(setNoteReference(432.123456789012));
+  ASSERT_TRUE(StoreApplicationSettings(after).ok);
+  setNoteReference(kDefaultNoteReference);
+  RestoreApplicationSettings(after);
+  EXPECT_EQ(noteReference(), 432.123456789012);
 
   for (const bool outOfRange : {false, true}) {
     StoredValues values = allChanged();

@@ -239,8 +239,8 @@ TEST_F(ImpulseResponse, OptionsOfTheSynchronizedSweepGoTogether) {
       {{"ir", "rec.wav", "-o", "ir.wav"}, "ir deconvolves a synchronized sweep: add --ess"},
       {{"ir", "--ess", "-o", "ir.wav"}, "ir needs the RECORDING of the sweep"},
       {{"ir", "rec.wav", "--ess", "--level", "80", "-o", "ir.wav"},
-       "ir takes no options but --ess, --init, --final, --period, --bandwidth, --sweep-fade "
-       "and -o"},
+       "ir takes no options but --ess, --init, --final, --period, --bandwidth, --sweep-fade, "
+       "--a4 and -o"},
   };
   for (const auto& r : refused) {
     const ParsedCommandLine parsed = parse(r.arguments);

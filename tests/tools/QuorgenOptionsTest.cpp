@@ -111,6 +111,9 @@ TEST(QuorgenOptions, RefusesWhatTheWindowCouldNotBeToldWithAReason) {
       {{"render", "-o", "x.wav", "--device", "0"}, "--device is for play only"},
       {{"play", "-o", "x.wav"}, "-o is for render and ir only"},
       {{"devices", "--freq", "1"}, "devices takes no tone options"},
+      {{"devices", "--a4", "432"}, "devices takes no tone options"},
+      {{"play", "--a4", "480.5"}, "--a4 needs 400 to 480 Hz, not '480.5'"},
+      {{"play", "--a4", "A4"}, "--a4 needs 400 to 480 Hz"},
       // A page's fields that the other page would leave unheard.
       {{"play", "--sweep", "--freq", "440"}, "--freq is the frequency of a constant tone"},
       {{"play", "--init", "20"}, "--init is a frequency of a sweep: add --sweep"},

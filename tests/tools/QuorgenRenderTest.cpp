@@ -402,6 +402,13 @@ TEST_F(QuorgenRender, ANoteNamePlaysItsFrequencyAndAFadeStartsAndEndsInSilence) 
   EXPECT_LT(largest, 32767 / 10);  // the first 100 samples stay below a tenth of full scale
   EXPECT_EQ(render({"--fade", "0"}).exitCode, 0);
   EXPECT_EQ(read().samples[0], 9211);
+  // Another A4 moves every note name with it, the window's Note Reference as --a4.
+  ASSERT_EQ(render({"--freq", "432", "--period", "1"}).exitCode, 0);
+  const std::vector<int16_t> hertz = read().samples;
+  ASSERT_EQ(render({"--freq", "A4", "--a4", "432", "--period", "1"}).exitCode, 0);
+  EXPECT_EQ(read().samples, hertz);
+  ASSERT_EQ(render({"--freq", "A4", "--period", "1"}).exitCode, 0);
+  EXPECT_NE(read().samples, hertz);
 }
 
 // The duty cycle field reads only a point: a comma given to quorgen reaches it as one.

@@ -221,6 +221,7 @@ TEST_F(SampleReport, AToneIsOneSegmentWithEveryOptionInEffect) {
   EXPECT_EQ(options["bits"], 24);
   EXPECT_EQ(options["channels"], "both");
   EXPECT_EQ(options["buffer-size"], 16384);
+  EXPECT_EQ(options["a4"], 440.0);
   EXPECT_EQ(options["output"], output.toStdString());
 }
 

@@ -19,8 +19,10 @@
 #include <QTextLayout>
 
 #include "AppSettings.h"
+#include "Fade.h"
 #include "MemoryControls.h"
 #include "Noise.h"
+#include "NoteName.h"
 #include "ScriptTextEdit.h"
 #include "TfrmScriptEditor.h"
 #include "WindowFixture.h"
@@ -342,6 +344,28 @@ TEST(ScriptPlaySettings, TakeTheKeptNoiseAndItsSeed) {
   setNoiseSeed(kDefaultNoiseSeed);
   ASSERT_TRUE(StoreApplicationSettings(window).ok);
   EXPECT_EQ(keptScriptPlaySettings().options.mid(6), (QStringList{"--waveform", "pink"}));
+}
+
+// A kept soft start and stop plays with its fade, and a kept A4 reads the script's note names;
+// the program's own fade length and A4 are not changed by the reading.
+TEST(ScriptPlaySettings, TakeTheKeptFadeAndNoteReference) {
+  MemoryControls window;
+  window.setMenuChecked(MenuOption::SoftStartStop, true);
+  ASSERT_TRUE(setFadeLength(250));
+  ASSERT_TRUE(setNoteReference(432.5));
+  ASSERT_TRUE(StoreApplicationSettings(window).ok);
+  ASSERT_TRUE(setFadeLength(40));
+  ASSERT_TRUE(setNoteReference(415));
+  EXPECT_EQ(keptScriptPlaySettings().options.mid(8),
+            (QStringList{"--fade", "250", "--a4", "432.5"}));
+  EXPECT_EQ(fadeLength(), 40);
+  EXPECT_EQ(noteReference(), 415.0);
+  // Off and at 440 Hz, as without them, they say nothing.
+  window.setMenuChecked(MenuOption::SoftStartStop, false);
+  ASSERT_TRUE(setNoteReference(kDefaultNoteReference));
+  ASSERT_TRUE(StoreApplicationSettings(window).ok);
+  EXPECT_EQ(keptScriptPlaySettings().options.size(), 8);
+  ASSERT_TRUE(setFadeLength(kDefaultFadeMs));
 }
 
 // The editor's F5 plays on the channels the window kept, a binaural beat as quorgen takes it.

@@ -14,6 +14,7 @@
 #include "Channels.h"
 #include "Fade.h"
 #include "FileType.h"
+#include "NoteName.h"
 #include "QuorgenChecks.h"
 #include "WindowLayout.h"
 
@@ -45,6 +46,7 @@ enum Option : int {
   Dither,
   Seed,
   Fade,
+  A4,
   Buffers,
   BufferSize,
   Channels,
@@ -127,6 +129,9 @@ constexpr OptionEntry kOptions[] = {
      "Soft start and stop: a raised-cosine fade of MS milliseconds, 1 to 1000, in at the start "
      "and out where the tone ends (Soft start and stop in the Tools menu); 0, as without it, "
      "no fade."},
+    {A4, "a4", nullptr, "HZ",
+     "The A4 that note names start from, 400 to 480 Hz (Note Reference (A4) in the Tools menu; "
+     "default 440)."},
     {Buffers, "buffers", nullptr, "N", "2, 3 or 4 buffers in the ring (the Signal Buffers list)."},
     {BufferSize, "buffer-size", nullptr, "BYTES",
      "Bytes per buffer: 4096, 8192, 16384, 32768 or 64536 (the Buffer Size list)."},
@@ -405,8 +410,7 @@ std::string synchronizedSweepError(const GivenArguments& given, QuorgenRequest& 
     const auto out =
         comma == std::string::npos ? std::nullopt : numberIn<float>(text.substr(comma + 1));
     if (!in || !out || !(*in >= 0) || !(*out >= 0) || *in > 1e6f || *out > 1e6f)
-      return "--sweep-fade needs two milliseconds from 0 up, IN,OUT (as 10,10), not '" + text +
-             "'";
+      return "--sweep-fade needs two milliseconds from 0 up, IN,OUT (as 10,10), not '" + text + "'";
     r.sweepFade = std::make_pair(*in, *out);
   }
   if (given.isSet(Inverse)) {
@@ -593,6 +597,14 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
     }
     r.fade = length;
   }
+  if (given.isSet(A4)) {
+    const std::optional<double> hertz = numberIn<double>(withDecimalPoint(given.value(A4)));
+    if (!hertz || !(*hertz >= kLowestNoteReference && *hertz <= kHighestNoteReference)) {
+      result.error = "--a4 needs 400 to 480 Hz, not '" + given.value(A4) + "'";
+      return result;
+    }
+    r.noteReference = hertz;
+  }
   if (given.isSet(Device)) {
     const std::optional<int> item = numberIn<int>(given.value(Device));
     if (!item || *item < 0) {
@@ -666,16 +678,17 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
        r.bits || r.dither || r.channels || r.beat || r.buffers || r.bufferSize || r.fileType ||
        given.isSet(Length) || r.logarithmic || r.seed || r.fade)) {
     result.error =
-        "ir takes no options but --ess, --init, --final, --period, --bandwidth, --sweep-fade "
-        "and -o";
+        "ir takes no options but --ess, --init, --final, --period, --bandwidth, --sweep-fade, "
+        "--a4 and -o";
     return result;
   }
-  if (r.command == QuorgenCommand::Devices && toneOptions) {
+  // Note names may stand wherever a frequency does: in every command but devices.
+  if (r.command == QuorgenCommand::Devices && (toneOptions || r.noteReference)) {
     result.error = "devices takes no tone options";
     return result;
   }
   if (r.command == QuorgenCommand::Check && toneOptionsBesideBandwidth) {
-    result.error = "check takes no options but --bandwidth";
+    result.error = "check takes no options but --bandwidth and --a4";
     return result;
   }
   if (r.lengthSeconds && (r.command != QuorgenCommand::Render || r.script.empty())) {

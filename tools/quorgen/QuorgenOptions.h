@@ -22,7 +22,7 @@ struct QuorgenRequest {
   bool synchronized = false;  // --ess: Synchronized checked
   // --sweep-fade IN,OUT: the synchronized sweep's half-Hann fades in milliseconds.
   std::optional<std::pair<float, float>> sweepFade;
-  std::string inverse;  // render --inverse: the inverse filter's file
+  std::string inverse;          // render --inverse: the inverse filter's file
   std::optional<int> waveform;  // WaveForm item index
   bool offset = false;
   std::optional<int> channels;      // Channels item index
@@ -33,6 +33,7 @@ struct QuorgenRequest {
   bool dither = false;                      // Dither in the Tools menu
   std::optional<uint64_t> seed;             // the noise's seed
   std::optional<int> fade;                  // Soft start and stop in the Tools menu, ms (0: off)
+  std::optional<double> noteReference;      // --a4: where note names start from
   std::optional<int> buffers;               // Buffers item index
   std::optional<int> bufferSize;            // BufferSizeEdit item index
   std::optional<int> device;                // WaveDevice item index

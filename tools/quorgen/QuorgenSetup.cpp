@@ -4,6 +4,7 @@
 #include "DeviceList.h"
 #include "Fade.h"
 #include "FirstStart.h"
+#include "NoteName.h"
 #include "QuorgenChecks.h"
 #include "ToneError.h"
 
@@ -29,7 +30,12 @@ void fillDeviceList(MemoryControls& controls, audio::ToneOutputAdapter& output,
   controls.setVisible(Control::WaveDevice, !list.hidden);
 }
 
+void useNoteReference(const QuorgenRequest& request) {
+  setNoteReference(request.noteReference.value_or(kDefaultNoteReference));
+}
+
 void applyRequest(const QuorgenRequest& r, MemoryControls& controls) {
+  useNoteReference(r);
   if (r.bandwidth) controls.userSelect(Control::FSList, *r.bandwidth);
   if (r.bits) controls.userSelect(Control::cboSoundQuality, *r.bits);
   controls.setMenuChecked(MenuOption::Dither, r.dither);

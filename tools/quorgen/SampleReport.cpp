@@ -12,6 +12,7 @@
 #include "FileErrorText.h"
 #include "FileReplace.h"
 #include "Noise.h"
+#include "NoteName.h"
 #include "ReplaceTarget.h"
 #include "ScriptLine.h"
 #include "ToneControls.h"
@@ -130,6 +131,7 @@ void SampleReport::takeOptions(const QuorgenRequest& request, const ToneControls
       {"float", resolution == 3},
       {"dither", controls.menuChecked(MenuOption::Dither)},
       {"fade", controls.menuChecked(MenuOption::SoftStartStop) ? fadeLength() : 0},
+      {"a4", noteReference()},
       {"buffers", itemNumber(controls, Control::Buffers)},
       {"buffer-size", itemNumber(controls, Control::BufferSizeEdit)},
       {"channels", channelWord(channelModeOfIndex(controls.itemIndex(Control::Channels)))},

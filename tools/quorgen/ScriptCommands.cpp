@@ -27,6 +27,7 @@ constexpr double kSecondsWorthABar = 5;
 
 // The script read as the check reads it; a file that cannot be read says so as a run would.
 std::optional<ScriptCheck> readAndCheck(const QuorgenRequest& request, std::ostream& err) {
+  useNoteReference(request);
   try {
     return checkScript(readScriptLines(request.script), requestedBandwidth(request));
   } catch (const ToneError& e) {
