@@ -61,7 +61,7 @@ void PrintTo(const Tone& t, std::ostream* os) {
       << (t.dither ? " dither" : "");
 }
 
-// Sets the tone up in a rig: 1000 Hz (or 300 to 5000 Hz), level 97, 3 s, looping.
+// Sets the tone up in a rig: 1000 Hz (or 300 to 5000 Hz), at its level, 3 s, looping.
 void setUp(Rig& rig, const Tone& tone, int raisedBy = 0) {
   rig.controls.setItemIndex(Control::WaveForm, tone.waveform);
   if (tone.sweep) {

@@ -136,6 +136,7 @@ TEST_F(ScriptEditorTest, ABadLineIsMarkedOnItsLineAsItIsTyped) {
 TEST_F(ScriptEditorTest, TheChannelsCommandIsHighlightedAsACommand) {
   text()->setScriptLines({"tone 440 3 0 50 100", "end"});
   const QColor command = commandColour(1);
+  ASSERT_TRUE(command.isValid());
   QTest::keyClick(text(), Qt::Key_Home, Qt::ControlModifier);
   type("channels binaural 4");
   type("chanels left");
