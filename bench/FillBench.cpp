@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of one sample of the fill at 96000 samples per second, 16384-byte buffers, for every
-// waveform, both sample widths, a constant tone and both kinds of sweep.
+// waveform, the 16- and 8-bit widths, a constant tone and both kinds of sweep; 24-bit and float
+// for constant tones.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -52,7 +53,8 @@ void BM_Fill(benchmark::State& state) {
     benchmark::DoNotOptimize(quor::FillBuffer(v, in, buffer.data(), kBufferBytes));
     benchmark::ClobberMemory();
   }
-  const int64_t samplesPerBuffer = in.bitsPerSample == 16 ? kBufferBytes / 2 : kBufferBytes;
+  const int64_t samplesPerBuffer =
+      kBufferBytes / quor::slotBytes(quor::slotFormatOf(in.bitsPerSample));
   state.SetItemsProcessed(state.iterations() * samplesPerBuffer);
   // Counted in units of 10^9 samples and inverted: nanoseconds per sample (the console shows
   // the number with the library's "s" suffix for inverted rates; the JSON holds it plain).
@@ -73,6 +75,14 @@ void allCases(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_Fill)->Apply(allCases);
+
+// The finer resolutions, whose render should cost little more than one at 16 bits.
+BENCHMARK(BM_Fill)
+    ->ArgNames({"wave", "bits", "signal"})
+    ->Args({0, 24, kConstant})
+    ->Args({0, 32, kConstant})
+    ->Args({1, 32, kConstant})
+    ->Args({2, 32, kConstant});
 
 // The noises (3 white, 4 pink, 5 brown, 6 band) at 16 bits; target for pink: <= 10 ns a sample.
 BENCHMARK(BM_Fill)

@@ -7,10 +7,10 @@
 //     precision steps run in double arithmetic and detect the rare case where that would
 //     round differently (SamplePhase.h); the values stored are bit for bit the defined ones.
 //  2. The waveform of the whole block in double precision, several lanes at a time
-//     (SampleKernels.h). Each stored result is a rounding (to an integer, or to float32
-//     inside the triangle); a double result is trusted only where it lies so far from the
-//     nearest rounding boundary that the kernels' error bounds cannot carry the exact value
-//     across it.
+//     (SampleKernels.h). Each stored result is a rounding (to an integer, or to the float32
+//     of a float sample, as inside the triangle); a double result is trusted only where it
+//     lies so far from the nearest rounding boundary that the kernels' error bounds cannot
+//     carry the exact value across it.
 //  3. The samples written out in slot order; a sample that was not trusted, or whose phase
 //     lies outside the kernels' range, is computed by the extended-precision formula itself.
 #include <emmintrin.h>
@@ -117,10 +117,13 @@ FillPlan makePlan(const WorkingValues& v, const FillInputs& in) {
   return plan;
 }
 
+// A float sample is kept as the float32 it is written as, already on the full scale of 1, so
+// that a block of them goes out as it is; integer samples are kept in `rounded`.
 struct Block {
   double phase[kBlock];
-  double rounded[kBlock];   // the sample as the double computation found it
-  int64_t trusted[kBlock];  // all ones: `rounded` is the exact sample; 0: compute it exactly
+  double rounded[kBlock];   // integer samples: the sample as the double computation found it
+  float single[kBlock];     // float samples: the same
+  int64_t trusted[kBlock];  // all ones: the stored sample is exact; 0: compute it exactly
   SlotKind kind[kBlock];
 };
 
@@ -350,8 +353,17 @@ QUOR_KERNEL void store(const V& v, void* to) {
   std::memcpy(to, &v, sizeof v);
 }
 
-// The stored rounding of a product p: to an integer, or to float32 for float samples (whose
-// division by 32768 afterwards is exact); `safe` says whether the exact product rounds alike.
+// Float samples of values on the 16-bit scale, as they are written.
+template <class V>
+QUOR_KERNEL void storeFloatSamples(V sixteenBitScale, float* to) {
+  store(__builtin_convertvector(sixteenBitScale * 0x1p-15, typename kernels::Lanes<V>::Narrow),
+        to);
+}
+
+// Stores the rounding of a product p on the 16-bit scale: to an integer, or to float32 for
+// float samples, divided by 32768 first (exact: a trusted |p| is far above float32's
+// subnormals, and the rounding commutes with a power of two); `safe` says whether the exact
+// product rounds alike.
 // A double rounds to float32 at the 29 low bits of its mantissa, and the only boundary within a
 // binade is their midpoint. A result trusted to 2^-40 of itself (and to 2^-70 absolutely, which
 // above 2^-30 is the smaller) lies within 2^13 of its own last bits: 2^14 from the midpoint is
@@ -362,16 +374,18 @@ constexpr int64_t kFloatMidpointMargin = int64_t{1} << 14;
 constexpr double kFloatSmallest = 0x1p-30;
 
 template <class V>
-QUOR_KERNEL V roundedProduct(const FillPlan& plan, V p, Mask<V>& safe) {
+QUOR_KERNEL void storeProduct(const FillPlan& plan, V p, double* rounded, float* single,
+                              Mask<V>& safe) {
   if (!plan.integer) {
     const auto distance = (kernels::bitsOf(p) & kFloatLowBits) - kFloatMidpoint;
     safe = ((distance > kFloatMidpointMargin) | (distance < -kFloatMidpointMargin)) &
            (absolute(p) > kFloatSmallest);
-    return float32Of(p);
+    storeFloatSamples(p, single);
+    return;
   }
   const V r = roundToInteger(p);
   safe = absolute(p - r) <= kRoundingSafe;
-  return r;
+  store(r, rounded);
 }
 
 // Lanes whose phase the kernels can take; the others compute at phase 0 and are not trusted.
@@ -387,8 +401,7 @@ QUOR_KERNEL void sineKernel(const FillPlan& plan, Block& b) {
     const Mask<V> usable = inFastRange(x);
     const V p = fastSin(usable ? x : 0.0) * plan.fastScale;
     Mask<V> safe;
-    const V r = roundedProduct(plan, p, safe);
-    store(r, &b.rounded[i]);
+    storeProduct(plan, p, &b.rounded[i], &b.single[i], safe);
     store(usable & safe, &b.trusted[i]);
   }
 }
@@ -401,7 +414,12 @@ QUOR_KERNEL void squareKernel(const FillPlan& plan, Block& b) {
     const V x = load<V>(&b.phase[i]);
     const Mask<V> usable = inFastRange(x);
     const V s = fastSin(usable ? x : 0.0);
-    store(s < 0.0 ? low : high, &b.rounded[i]);
+    const V r = s < 0.0 ? low : high;
+    if (plan.integer) {
+      store(r, &b.rounded[i]);
+    } else {
+      storeFloatSamples(r, &b.single[i]);
+    }
     store(usable & (absolute(s) > kSquareZeroZone), &b.trusted[i]);
   }
 }
@@ -413,7 +431,7 @@ QUOR_KERNEL void squareKernel(const FillPlan& plan, Block& b) {
 // core overlaps more samples of each long dependency chain.
 template <class V>
 QUOR_KERNEL void triangleChain(const FillPlan& plan, const double* phase, double* rounded,
-                               int64_t* trusted, int32_t n) {
+                               float* single, int64_t* trusted, int32_t n) {
   double sine[kBlock];
   for (int32_t i = 0; i < n; i += kLanes<V>) {
     const V x = load<V>(&phase[i]);
@@ -430,8 +448,7 @@ QUOR_KERNEL void triangleChain(const FillPlan& plan, const double* phase, double
     // tf * scale has at most 24 + 39 bits: exact in extended precision, one rounding here.
     const V p = tf * plan.fastScale;
     Mask<V> productSafe;
-    const V r = roundedProduct(plan, p, productSafe);
-    store(r, &rounded[i]);
+    storeProduct(plan, p, &rounded[i], &single[i], productSafe);
     const Mask<V> safe =
         float32RoundingSafe(s) & (peak | float32RoundingSafe(t)) & productSafe;
     store(load<Mask<V>>(&trusted[i]) & safe, &trusted[i]);
@@ -482,6 +499,7 @@ QUOR_KERNEL void triangleKernel(const FillPlan& plan, Block& b) {
     int32_t slot[kBlock];
     double phase[kBlock];
     double rounded[kBlock];
+    float single[kBlock];
     int64_t trusted[kBlock];
   } rest;
   // Held slots are gathered too when untrusted: rare, and harmless.
@@ -498,9 +516,13 @@ QUOR_KERNEL void triangleKernel(const FillPlan& plan, Block& b) {
   if (count == 0) return;
   int32_t padded = count;
   for (; padded % kLanes<V> != 0; ++padded) rest.phase[padded] = 0.0;
-  triangleChain<V>(plan, rest.phase, rest.rounded, rest.trusted, padded);
+  triangleChain<V>(plan, rest.phase, rest.rounded, rest.single, rest.trusted, padded);
   for (int32_t j = 0; j < count; ++j) {
-    b.rounded[rest.slot[j]] = rest.rounded[j];
+    if (plan.integer) {
+      b.rounded[rest.slot[j]] = rest.rounded[j];
+    } else {
+      b.single[rest.slot[j]] = rest.single[j];
+    }
     b.trusted[rest.slot[j]] = rest.trusted[j];
   }
 }
@@ -520,6 +542,7 @@ QUOR_KERNEL void evaluateWaveform(const FillPlan& plan, Block& b) {
     default:
       for (int32_t i = 0; i < kBlock; ++i) {
         b.rounded[i] = 0.0;
+        b.single[i] = 0.0f;
         b.trusted[i] = -1;
       }
       break;
@@ -559,10 +582,10 @@ inline void storeSixteenBit(int32_t sample, uint8_t* to) {
   }
 }
 
-// A trusted double result in CurrentSample's terms.
-inline int32_t trustedSample(const FillPlan& plan, double rounded) {
-  if (plan.integer) return static_cast<int32_t>(rounded);
-  return std::bit_cast<int32_t>(static_cast<float>(rounded * 0x1p-15));
+// A trusted result in CurrentSample's terms.
+inline int32_t trustedSample(const FillPlan& plan, const Block& b, int32_t i) {
+  if (plan.integer) return static_cast<int32_t>(b.rounded[i]);
+  return std::bit_cast<int32_t>(b.single[i]);
 }
 
 // Whether each of the first `count` slots is a computed sample whose double result is exact.
@@ -612,20 +635,15 @@ int32_t writeSlots(const FillPlan& plan, const Block& b, int32_t count, int32_t 
       storeSlot(format, static_cast<int32_t>(b.rounded[count - 1]), out + 3 * (count - 1));
     } else if (format == SlotFormat::Float && std::endian::native == std::endian::little &&
                stride == 4) {
-      for (int32_t i = 0; i < count; ++i) {
-        const float f = static_cast<float>(b.rounded[i] * 0x1p-15);
-        std::memcpy(out + 4 * i, &f, sizeof f);
-      }
+      // Already the bytes of the file.
+      std::memcpy(out, b.single, sizeof(float) * static_cast<size_t>(count));
     } else if (format == SlotFormat::Float && std::endian::native == std::endian::little) {
-      for (int32_t i = 0; i < count; ++i) {
-        const float f = static_cast<float>(b.rounded[i] * 0x1p-15);
-        std::memcpy(out + stride * i, &f, sizeof f);
-      }
+      for (int32_t i = 0; i < count; ++i) std::memcpy(out + stride * i, &b.single[i], 4);
     } else {
       for (int32_t i = 0; i < count; ++i)
-        storeSlot(format, trustedSample(plan, b.rounded[i]), out + stride * i);
+        storeSlot(format, trustedSample(plan, b, i), out + stride * i);
     }
-    return trustedSample(plan, b.rounded[count - 1]);
+    return trustedSample(plan, b, count - 1);
   }
   const bool positiveOffset = plan.positiveOffset;
   const int32_t silent = zeroLevel(format, positiveOffset);
@@ -633,7 +651,7 @@ int32_t writeSlots(const FillPlan& plan, const Block& b, int32_t count, int32_t 
     const SlotKind kind = b.kind[i];
     if (kind == SlotKind::kComputed) {
       const int32_t sample = dither != nullptr    ? ditheredSlot(plan, b.phase[i], *dither)
-                             : b.trusted[i] != 0 ? trustedSample(plan, b.rounded[i])
+                             : b.trusted[i] != 0 ? trustedSample(plan, b, i)
                                                  : exactSample(plan, b.phase[i]);
       current = positiveOffset ? withPositiveOffset(format, sample) : sample;
     } else if (kind == SlotKind::kGatedOff) {
@@ -662,9 +680,12 @@ void noiseBlock(const FillPlan& plan, WorkingValues& v, Block& b, int32_t count)
   noiseSamples(plan.waveform, v.Noise, v.SampleRate, phase, drawn, noise);
   for (int32_t i = 0; i < kBlock; ++i) b.trusted[i] = -1;
   for (int32_t j = 0; j < drawn; ++j) {
-    b.rounded[slot[j]] =
-        plan.integer ? noiseInteger(plan.noiseScale, noise[j], plan.format == SlotFormat::TwentyFour)
-                     : noiseFloat(plan.noiseScale, noise[j]);
+    if (plan.integer) {
+      b.rounded[slot[j]] =
+          noiseInteger(plan.noiseScale, noise[j], plan.format == SlotFormat::TwentyFour);
+    } else {
+      b.single[slot[j]] = static_cast<float>(noiseFloat(plan.noiseScale, noise[j]) * 0x1p-15);
+    }
   }
 }
 
