@@ -36,7 +36,9 @@ const std::string& channelWord(ChannelMode mode) {
 }
 
 int32_t invertedSixteenBit(int32_t sample, bool positiveOffset) {
-  if (positiveOffset) return 32768 - sample;
+  // The offset's lowest sample, 0 (a dithered full-scale trough), mirrors to one beyond the
+  // top: limited, as at 8 bits, or it would wrap round to the bottom.
+  if (positiveOffset) return std::min(32768 - sample, 32767);
   return sample == -32768 ? 32767 : -sample;
 }
 
@@ -50,7 +52,7 @@ int32_t invertedFine(SlotFormat format, int32_t sample, bool positiveOffset) {
     const float f = std::bit_cast<float>(sample);
     return std::bit_cast<int32_t>(positiveOffset ? 1.0f - f : -f);
   }
-  if (positiveOffset) return 8388608 - sample;
+  if (positiveOffset) return std::min(8388608 - sample, 8388607);
   return sample == -8388608 ? 8388607 : -sample;
 }
 

@@ -28,12 +28,12 @@ inline constexpr float kHighestBeat = 100.0f;
 inline constexpr const char* kDefaultBeat = "4";
 
 // What the mirror of a channel writes for one sample of the other, about the signal's centre:
-// at 16 bits -s (32767 for -32768), with the positive offset 32768 - s; at 8 bits 256 - b,
-// with the positive offset 384 - b, limited to 255.
+// at 16 bits -s (32767 for -32768), with the positive offset 32768 - s limited to 32767; at
+// 8 bits 256 - b, with the positive offset 384 - b, limited to 255.
 int32_t invertedSixteenBit(int32_t sample, bool positiveOffset);
 uint8_t invertedEightBit(uint8_t sample, bool positiveOffset);
-// The same at 24 bits (-s, 8388607 for -8388608; with the offset 8388608 - s) and in float
-// (-s; with the offset 1 - s), in CurrentSample's terms.
+// The same at 24 bits (-s, 8388607 for -8388608; with the offset 8388608 - s limited to
+// 8388607) and in float (-s; with the offset 1 - s), in CurrentSample's terms.
 int32_t invertedFine(SlotFormat format, int32_t sample, bool positiveOffset);
 
 // Fills `size` bytes of frames of `channels` channels (1 or 2) as the working values'

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "Channels.h"
@@ -48,9 +50,18 @@ struct Tone {
   bool positiveOffset = false;
   bool pulsed = false;
   int waveform = 0;
+  int level = 97;
+  bool dither = false;
 };
 
-// Sets the tone up in a rig: 1000 Hz (or 300 to 5000 Hz), level 97, 3 s, looping.
+// Names each case by its settings (the default print shows the bytes, padding included).
+void PrintTo(const Tone& t, std::ostream* os) {
+  *os << (t.sweep ? (t.logarithmic ? "log sweep" : "sweep") : "tone") << " wave " << t.waveform
+      << " level " << t.level << (t.positiveOffset ? " offset" : "") << (t.pulsed ? " pulsed" : "")
+      << (t.dither ? " dither" : "");
+}
+
+// Sets the tone up in a rig: 1000 Hz (or 300 to 5000 Hz), at its level, 3 s, looping.
 void setUp(Rig& rig, const Tone& tone, int raisedBy = 0) {
   rig.controls.setItemIndex(Control::WaveForm, tone.waveform);
   if (tone.sweep) {
@@ -61,7 +72,8 @@ void setUp(Rig& rig, const Tone& tone, int raisedBy = 0) {
   } else {
     rig.enter(Control::fEdit, std::to_string(1000 + raisedBy));
   }
-  rig.enter(Control::Amplitude, "97");
+  rig.enter(Control::Amplitude, std::to_string(tone.level));
+  rig.controls.setMenuChecked(MenuOption::Dither, tone.dither);
   if (tone.positiveOffset) rig.controls.userClick(Control::chkPositiveOffset);
   if (tone.pulsed) {
     rig.controls.userClick(Control::PulsedOn);
@@ -123,10 +135,10 @@ int32_t expectedSample(Expected kind, const std::vector<uint8_t>& mono,
         case 1:
           return std::min((offset ? 384 : 256) - s, 255);
         case 2:
-          if (offset) return 32768 - s;
+          if (offset) return std::min(32768 - s, 32767);
           return s == -32768 ? 32767 : -s;
         case 3:
-          if (offset) return 8388608 - s;
+          if (offset) return std::min(8388608 - s, 8388607);
           return s == -8388608 ? 8388607 : -s;
         default: {
           const float f = std::bit_cast<float>(s);
@@ -184,7 +196,11 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Values(Tone{}, Tone{.positiveOffset = true},
                                          Tone{.pulsed = true, .waveform = 2},
                                          Tone{.positiveOffset = true, .pulsed = true},
-                                         Tone{.sweep = true}, Tone{.waveform = 1})));
+                                         Tone{.sweep = true}, Tone{.waveform = 1},
+                                         // dithered to the lowest sample, which the offset
+                                         // makes 0
+                                         Tone{.positiveOffset = true, .waveform = 1,
+                                              .level = 100, .dither = true})));
 
 class Channels : public EngineTest {};
 

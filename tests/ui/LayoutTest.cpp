@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 
 #include "TfrmFrequencySlider.h"
@@ -263,6 +264,26 @@ TEST_F(LayoutTest, NoCaptionIsClipped) {
                            ? button->sizeHint().width()
                            : button->fontMetrics().horizontalAdvance(button->text()) + 6;
     EXPECT_GE(button->width(), needed) << button->objectName().toStdString();
+  }
+}
+
+// A list shows its choice in its field: each of the program's own items must fit there whole,
+// or a choice reads as another word ("Both, right invert").
+TEST_F(LayoutTest, EveryListShowsEachOfItsItemsWhole) {
+  showWindow();
+  for (QComboBox* box : window->findChildren<QComboBox*>()) {
+    const QString name = box->objectName();
+    // The devices are named by the sound system; the wave forms are drawn beside a picture.
+    if (name == "WaveDevice" || name == "WaveForm") continue;
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                     QStyle::SC_ComboBoxEditField, box);
+    for (int i = 0; i < box->count(); ++i) {
+      // The label is drawn one pixel in from each side of the field.
+      EXPECT_GE(field.width() - 2, box->fontMetrics().horizontalAdvance(box->itemText(i)))
+          << name.toStdString() << ": " << box->itemText(i).toStdString();
+    }
   }
 }
 

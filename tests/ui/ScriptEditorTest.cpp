@@ -64,6 +64,15 @@ class ScriptEditorTest : public ::testing::Test {
     }
     return false;
   }
+  // The colour the first word of line `line` is drawn in.
+  QColor commandColour(int line) const {
+    const QTextBlock block = text()->document()->findBlockByNumber(line - 1);
+    for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+      if (range.start == 0 && range.format.hasProperty(QTextFormat::ForegroundBrush))
+        return range.format.foreground().color();
+    }
+    return {};
+  }
   static bool waitFor(const std::function<bool()>& condition, int ms = 3000) {
     return QTest::qWaitFor(condition, ms);
   }
@@ -121,6 +130,20 @@ TEST_F(ScriptEditorTest, ABadLineIsMarkedOnItsLineAsItIsTyped) {
   ASSERT_TRUE(waitFor([this] { return findings().isEmpty(); }));
   EXPECT_FALSE(text()->markOf(line).has_value());
   EXPECT_FALSE(underlined(line, Qt::red));
+}
+
+// The channels command is drawn as a command, as typed; a misspelt one shows as none.
+TEST_F(ScriptEditorTest, TheChannelsCommandIsHighlightedAsACommand) {
+  text()->setScriptLines({"tone 440 3 0 50 100", "end"});
+  const QColor command = commandColour(1);
+  ASSERT_TRUE(command.isValid());
+  QTest::keyClick(text(), Qt::Key_Home, Qt::ControlModifier);
+  type("channels binaural 4");
+  type("chanels left");
+  ASSERT_TRUE(waitFor([this] { return !findings().isEmpty(); }));
+  EXPECT_EQ(commandColour(1), command);
+  EXPECT_NE(commandColour(2), command);
+  EXPECT_EQ(commandColour(3), command);
 }
 
 // Fields a line leaves out carry over from the lines above it, comments included: the words

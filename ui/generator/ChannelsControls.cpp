@@ -18,7 +18,9 @@ void TfrmGenerator::buildChannelsGroup(QWidget* parent) {
   group->setObjectName("ChannelsGroup");
   group->setGeometry(296, 221, 126, 132);
 
-  QComboBox* list = addList(group, Control::Channels, "Channels", {8, 20, 110, 24},
+  // As wide as the group allows: the column is narrow, and "Both, right inverted" must show
+  // whole once chosen.
+  QComboBox* list = addList(group, Control::Channels, "Channels", {1, 20, 124, 24},
                             "Mono plays one channel. Left or Right plays the tone on one side "
                             "only; Both, right inverted checks the polarity; Binaural plays "
                             "the frequency plus the beat on the right.");
