@@ -59,7 +59,8 @@ program_window_start "$program" || exit 1
 program_file_dialog ctrl+r Open "$work/menu.qvs" || failed "Run Tone Script did not take the script"
 dialog=$(timeout 20 xdotool search --sync --onlyvisible --name 'menu\.qvs$' | head -n1) ||
   failed "the script's progress dialog did not appear"
-sleep 1.5
+await_sound 20 || failed "the first tone was not heard"
+sleep 0.2
 record 1 "$work/first.raw"
 import -window root "$artifacts/script-menu.png"
 

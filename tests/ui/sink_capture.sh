@@ -49,3 +49,16 @@ record() {  # record SECONDS FILE: what the sink plays from now for SECONDS, int
   sleep "$1"
   cut "$from" "$(mark)" "$2"
 }
+
+# await_sound SECONDS: returns once the sink plays anything but silence, or fails after SECONDS.
+# A tone's start waits on the device's open, which a loaded machine may take seconds over.
+await_sound() {
+  local from to
+  for _ in $(seq $(( $1 * 10 ))); do
+    from=$(mark)
+    sleep 0.1
+    to=$(mark)
+    [ "$(cut "$from" "$to" /dev/stdout | tr -d '\0' | wc -c)" -gt 0 ] && return 0
+  done
+  return 1
+}
