@@ -236,6 +236,12 @@ TEST_F(ImpulseResponse, OptionsOfTheSynchronizedSweepGoTogether) {
        "--inverse is for the render of one tone"},
       {{"render", "--sweep", "--ess", "--init", "2000", "--final", "1000", "-o", "x.wav"},
        "--ess: a synchronized sweep rises: give a --final above --init"},
+      // Note names too, from the A4 given: F5 is 698 Hz, and at A4 = 400 Hz B4 is 449 Hz.
+      {{"render", "--sweep", "--ess", "--init", "f5", "--final", "0146", "-o", "x.wav"},
+       "--ess: a synchronized sweep rises: give a --final above --init"},
+      {{"render", "--sweep", "--ess", "--init", "450", "--final", "B4", "--a4", "400", "-o",
+        "x.wav"},
+       "--ess: a synchronized sweep rises: give a --final above --init"},
       {{"ir", "rec.wav", "-o", "ir.wav"}, "ir deconvolves a synchronized sweep: add --ess"},
       {{"ir", "--ess", "-o", "ir.wav"}, "ir needs the RECORDING of the sweep"},
       {{"ir", "rec.wav", "--ess", "--level", "80", "-o", "ir.wav"},

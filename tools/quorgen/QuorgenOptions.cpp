@@ -397,9 +397,17 @@ std::string synchronizedSweepError(const GivenArguments& given, QuorgenRequest& 
   if (r.synchronized && !r.sweep) return "--ess is a kind of sweep: add --sweep";
   if (r.synchronized && r.logarithmic == false)
     return "--ess and --linear exclude each other: a synchronized sweep is exponential";
-  // The window's first-start texts where none is given.
-  const auto from = numberIn<float>(withDecimalPoint(r.init.value_or("100")));
-  const auto to = numberIn<float>(withDecimalPoint(r.final.value_or("10000")));
+  // A number or a note name, from the A4 given (a wrong one is refused later); the window's
+  // first-start texts where none is given.
+  const std::optional<double> a4 =
+      given.isSet(A4) ? numberIn<double>(withDecimalPoint(given.value(A4))) : std::nullopt;
+  const auto hertz = [&](const std::string& text) -> std::optional<float> {
+    if (const auto number = numberIn<float>(withDecimalPoint(text))) return number;
+    const auto note = noteFrequency(text, a4.value_or(kDefaultNoteReference));
+    return note ? std::optional<float>(static_cast<float>(*note)) : std::nullopt;
+  };
+  const auto from = hertz(r.init.value_or("100"));
+  const auto to = hertz(r.final.value_or("10000"));
   if (r.synchronized && from && to && !(*to > *from))
     return "--ess: a synchronized sweep rises: give a --final above --init";
   if (given.isSet(SweepFade)) {
