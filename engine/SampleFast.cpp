@@ -540,8 +540,9 @@ QUOR_KERNEL void idealTriangleKernel(const FillPlan& plan, Block& b) {
   }
 }
 
-// Most samples are settled by the ideal triangle; the rest (a few in a hundred at full scale)
-// are gathered and taken through the chain.
+// Most samples are settled by the ideal triangle where its steps are coarse, by its correction
+// at finer ones; the rest (a few in a hundred at full scale) are gathered and taken through the
+// chain.
 template <class V>
 QUOR_KERNEL void triangleKernel(const FillPlan& plan, Block& b) {
   if (plan.idealTriangleSettles) {
