@@ -2,12 +2,13 @@
 #include "Noise.h"
 
 #include <algorithm>
-#include <bit>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
 
+#include "NoiseBank.h"
 #include "SampleKernels.h"
 #include "WorkingValues.h"
 
@@ -15,6 +16,8 @@ namespace quor {
 namespace {
 
 uint64_t gNoiseSeed = kDefaultNoiseSeed;
+std::atomic<uint64_t> gMade{0};
+std::atomic<uint64_t> gClipped{0};
 
 constexpr double kPiDouble = 0x1.921fb54442d18p+1;
 constexpr double kTwoPiDouble = 2.0 * kPiDouble;
@@ -26,22 +29,10 @@ uint64_t splitmix64(uint64_t& x) {
   return z ^ (z >> 31);
 }
 
-inline uint64_t nextRandom(uint64_t* s) {
-  const uint64_t result = std::rotl(s[0] + s[3], 23) + s[0];
-  const uint64_t t = s[1] << 17;
-  s[2] ^= s[0];
-  s[3] ^= s[1];
-  s[1] ^= s[2];
-  s[0] ^= s[3];
-  s[2] ^= t;
-  s[3] = std::rotl(s[3], 45);
-  return result;
-}
-
 // One bit of the generator per sample, as +-1.
 inline bool nextBit(NoiseState& s) {
   if (s.bitsLeft == 0) {
-    s.bits = nextRandom(s.random);
+    s.bits = noise::nextRandom(s.random);
     s.bitsLeft = 64;
   }
   const bool bit = (s.bits & 1u) != 0;
@@ -126,61 +117,63 @@ inline double biquad(const double* k, double* z, double x) {
   return y;
 }
 
-// The bank with its pole count fixed, so that the states stay in registers. Each state moves
-// toward the input by a floored convex step, s + floor((x - s) q / 2^31), and so never leaves
-// the input's range; with x +-2^23 the output's magnitude is at most that of the weights' sum.
-template <int32_t Poles>
-void bankOf(NoiseState& s, int32_t count, int32_t* out) {
-  const NoiseDesign& d = s.design;
-  int64_t state[Poles];
-  int64_t q[Poles];
-  int64_t w[Poles];
-  for (int32_t k = 0; k < Poles; ++k) {
-    state[k] = s.pole[k];
-    q[k] = d.pole[k];
-    w[k] = d.weight[k];
-  }
-  const int64_t direct = d.direct;
-  for (int32_t i = 0; i < count; ++i) {
-    const int64_t x = nextBit(s) ? kNoiseFullScale : -kNoiseFullScale;
-    int64_t sum = direct * x;
-#pragma GCC unroll 16
-    for (int32_t k = 0; k < Poles; ++k) {
-      state[k] += ((x - state[k]) * q[k]) >> 31;
-      sum += w[k] * state[k];
-    }
-    out[i] = static_cast<int32_t>(sum >> 30);
-  }
-  for (int32_t k = 0; k < Poles; ++k) s.pole[k] = state[k];
-}
-
-template <int32_t... Counts>
-void bankSamplesOf(NoiseState& s, int32_t count, int32_t* out,
-                   std::integer_sequence<int32_t, Counts...>) {
-  using Function = void (*)(NoiseState&, int32_t, int32_t*);
-  static constexpr Function kByPoles[] = {bankOf<Counts>...};
-  kByPoles[s.design.poles](s, count, out);
-}
-
-void bankSamples(NoiseState& s, int32_t count, int32_t* out) {
-  bankSamplesOf(s, count, out, std::make_integer_sequence<int32_t, kMaxNoisePoles + 1>{});
-}
-
-void bandSamples(NoiseState& s, const double* phase, int32_t count, int32_t* out) {
+// The filters' states, coefficients and bits are worked on in copies of their own, which the
+// stores to `out` cannot alias, so that they stay in registers between samples.
+int32_t bandSamples(NoiseState& s, const double* phase, int32_t count, int32_t* out) {
+  int32_t clipped = 0;
   constexpr double kScale = static_cast<double>(kNoiseFullScale) / kBandPeakGain;
   constexpr double kLimit = static_cast<double>(kNoiseFullScale);
-  for (int32_t i = 0; i < count; ++i) {
+  double z[8];
+  std::copy(s.band, s.band + 8, z);
+  double k[3];
+  std::copy(s.bandCoefficients, s.bandCoefficients + 3, k);
+  uint64_t bits = s.bits;
+  int32_t bitsLeft = s.bitsLeft;
+  int32_t i = 0;
+  while (i < count) {
+    // The centre is read every 64 samples from the phase's last step.
     if (s.count % 64 == 0) {
-      double step = phase[i] - s.lastPhase;
+      double step = phase[i] - (i == 0 ? s.lastPhase : phase[i - 1]);
       if (step < 0.0) step += kTwoPiDouble;
       designBand(s, step);
+      std::copy(s.bandCoefficients, s.bandCoefficients + 3, k);
     }
-    s.lastPhase = phase[i];
-    ++s.count;
-    const double x = nextBit(s) ? 1.0 : -1.0;
-    const double y = biquad(s.bandCoefficients, s.band + 4, biquad(s.bandCoefficients, s.band, x));
-    out[i] = static_cast<int32_t>(std::clamp(kernels::roundToInteger(y * kScale), -kLimit, kLimit));
+    const int32_t n = std::min(count - i, static_cast<int32_t>(64 - s.count % 64));
+    for (const int32_t end = i + n; i < end; ++i) {
+      if (bitsLeft == 0) {
+        bits = noise::nextRandom(s.random);
+        bitsLeft = 64;
+      }
+      const double x = (bits & 1u) != 0 ? 1.0 : -1.0;
+      bits >>= 1;
+      --bitsLeft;
+      const double y = kernels::roundToInteger(biquad(k, z + 4, biquad(k, z, x)) * kScale);
+      const double limited = std::clamp(y, -kLimit, kLimit);
+      clipped += limited != y;
+      out[i] = static_cast<int32_t>(limited);
+    }
+    s.count += static_cast<uint32_t>(n);
   }
+  if (count > 0) s.lastPhase = phase[count - 1];
+  s.bits = bits;
+  s.bitsLeft = bitsLeft;
+  std::copy(z, z + 8, s.band);
+  return clipped;
+}
+
+// The energy of the impulse response of direct x + sum w_k s_k, each state s_k stepping
+// s += (x - s) (1 - p_k): h(0) = direct + sum a_k, h(n) = sum a_k p_k^n with a_k = w_k (1 - p_k),
+// so the energy is h(0)^2 + sum over k and l of a_k a_l p_k p_l / (1 - p_k p_l).
+double bankEnergy(const double* p, const double* w, double direct, int poles) {
+  double first = direct;
+  for (int k = 0; k < poles; ++k) first += w[k] * (1.0 - p[k]);
+  double energy = first * first;
+  for (int k = 0; k < poles; ++k) {
+    for (int l = 0; l < poles; ++l) {
+      energy += w[k] * (1.0 - p[k]) * w[l] * (1.0 - p[l]) * p[k] * p[l] / (1.0 - p[k] * p[l]);
+    }
+  }
+  return energy;
 }
 
 }  // namespace
@@ -273,11 +266,13 @@ NoiseDesign designNoise(int32_t waveform, int32_t sampleRate) {
       if (magnitude > 0.0) direction[j] = {h.re / magnitude, h.im / magnitude};
     }
   }
-  double total = 0.0;
-  for (int k = 0; k < n; ++k) total += std::fabs(weight[k]);
-  // Truncated toward zero, so that the magnitudes still sum to at most 2^30.
-  for (int k = 0; k < d.poles; ++k) d.weight[k] = static_cast<int64_t>(weight[k] / total * 0x1p30);
-  d.direct = static_cast<int64_t>(weight[d.poles] / total * 0x1p30);
+  // Scaled so that the bank's RMS, from the energy of its impulse response, is the stated one.
+  const double energy = bankEnergy(p, weight, weight[d.poles], d.poles);
+  const double scale =
+      energy > 0.0 ? kNoiseRms / std::sqrt(energy) * std::ldexp(1.0, kNoiseWeightBits) : 0.0;
+  for (int k = 0; k < d.poles; ++k)
+    d.weight[k] = static_cast<int64_t>(std::round(weight[k] * scale));
+  d.direct = static_cast<int64_t>(std::round(weight[d.poles] * scale));
   return d;
 }
 
@@ -291,7 +286,7 @@ double noiseDesignMagnitude(const NoiseDesign& d, double hz) {
     h.re += static_cast<double>(d.weight[k]) * b.re;
     h.im += static_cast<double>(d.weight[k]) * b.im;
   }
-  return std::sqrt(h.re * h.re + h.im * h.im) * 0x1p-30;
+  return std::ldexp(std::sqrt(h.re * h.re + h.im * h.im), -kNoiseWeightBits);
 }
 
 double bandImpulseSum(double centre) {
@@ -312,22 +307,30 @@ void noiseSamples(int32_t waveform, NoiseState& s, int32_t sampleRate, const dou
   switch (waveform) {
     case static_cast<int32_t>(WaveformKind::White):
       for (int32_t i = 0; i < count; ++i) {
-        out[i] = static_cast<int32_t>(nextRandom(s.random) >> 40) -
+        out[i] = static_cast<int32_t>(noise::nextRandom(s.random) >> 40) -
                  static_cast<int32_t>(kNoiseFullScale);
       }
-      return;
+      break;
     case static_cast<int32_t>(WaveformKind::Pink):
     case static_cast<int32_t>(WaveformKind::Brown):
       if (s.design.rate != sampleRate || s.design.waveform != waveform)
         s.design = designNoise(waveform, sampleRate);
-      bankSamples(s, count, out);
-      return;
+      gClipped.fetch_add(static_cast<uint64_t>(noise::bankSamples(s, count, out)),
+                         std::memory_order_relaxed);
+      break;
     case static_cast<int32_t>(WaveformKind::Band):
-      bandSamples(s, phase, count, out);
-      return;
+      gClipped.fetch_add(static_cast<uint64_t>(bandSamples(s, phase, count, out)),
+                         std::memory_order_relaxed);
+      break;
     default:
       for (int32_t i = 0; i < count; ++i) out[i] = 0;
+      return;
   }
+  gMade.fetch_add(static_cast<uint64_t>(count), std::memory_order_relaxed);
+}
+
+NoiseCounts noiseCounts() {
+  return {gMade.load(std::memory_order_relaxed), gClipped.load(std::memory_order_relaxed)};
 }
 
 NoiseScale noiseScaleOf(float amplitude) {

@@ -16,13 +16,13 @@
 //    octave) in cascade, centred on the tone's frequency: its phase step, read every 64
 //    samples, so a sweep sweeps the centre.
 //
-// Level rule: full scale (level 100) is the largest value a noise can reach, so it never
-// clips. Each one-pole keeps its state within its input's range, and the weights are scaled
-// so that their magnitudes sum to at most one: white, pink and brown are bounded by
-// construction. Band noise is scaled by 1/kBandPeakGain, the largest summed impulse response
-// of the biquad pair over its centres, and limited there, which only a sweep could reach.
-// RMS at level 100: white -4.8 dBFS; pink and brown, the power their spectrum leaves under
-// that bound (printed by the noise benchmark).
+// Level rule: full scale (level 100) is the largest value a noise takes. White noise's numbers
+// fill it. The pink and brown banks' weights are scaled so that their RMS, as the energy of
+// their impulse response gives it, is kNoiseRms of full scale (-20 dBFS), and their samples
+// are held at full scale: their peaks lie 13 to 15 dB above the RMS in an hour, so that holds
+// none in practice, and noiseCounts() counts every one it holds. Band noise is scaled by
+// 1/kBandPeakGain, the largest summed impulse response of the biquad pair over its centres,
+// and held there, which only a sweep could reach.
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -49,10 +49,12 @@ void setNoiseSeed(uint64_t seed);
 // A seed as typed or stored: decimal digits only, 0 to 18446744073709551615.
 std::optional<uint64_t> parseNoiseSeed(std::string_view text);
 inline constexpr int32_t kMaxNoisePoles = 12;
+inline constexpr int32_t kNoiseWeightBits = 26;
+inline constexpr double kNoiseRms = 0.1;             // -20 dBFS
 inline constexpr double kBandQ = 4.318473046963146;  // 2^(1/6) / (2^(1/3) - 1)
 inline constexpr double kBandPeakGain = 1.75;
 
-// The filters as designed for one rate: pole coefficients (1 - p) 2^31 and weights 2^30.
+// The filters as designed for one rate: pole coefficients (1 - p) 2^31 and weights 2^26.
 struct NoiseDesign {
   int32_t rate = 0;
   int32_t waveform = 0;
@@ -73,6 +75,14 @@ struct NoiseState {
   uint32_t count = 0;  // samples since the start
   NoiseDesign design;
 };
+
+// The noise samples made since the program started, each channel's, and how many of them
+// were held at full scale.
+struct NoiseCounts {
+  uint64_t made = 0;
+  uint64_t clipped = 0;
+};
+NoiseCounts noiseCounts();
 
 // The state at a start: the generator from the seed, every filter at rest.
 void resetNoise(NoiseState& state, uint64_t seed);

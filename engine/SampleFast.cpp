@@ -24,6 +24,7 @@
 #include "Conversions.h"
 #include "ExponentialSweep.h"
 #include "Noise.h"
+#include "NoiseBank.h"
 #include "PulseGate.h"
 #include "SampleFast.h"
 #include "SampleKernels.h"
@@ -646,12 +647,17 @@ inline int32_t trustedSample(const FillPlan& plan, const Block& b, int32_t i) {
 // Whether each of the first `count` slots is a computed sample whose double result is exact.
 bool allComputedAndTrusted(const Block& b, int32_t count) {
   int64_t trusted = -1;
-  bool computed = true;
-  for (int32_t i = 0; i < count; ++i) {
-    trusted &= b.trusted[i];
-    computed &= b.kind[i] == SlotKind::kComputed;
-  }
-  return trusted != 0 && computed;
+  uint8_t otherKinds = 0;
+  // A whole block's fixed trip count, and reductions of plain bits, let the compiler
+  // vectorise the loop.
+  const auto scan = [&](int32_t slots) {
+    for (int32_t i = 0; i < slots; ++i) {
+      trusted &= b.trusted[i];
+      otherKinds |= static_cast<uint8_t>(b.kind[i]) ^ static_cast<uint8_t>(SlotKind::kComputed);
+    }
+  };
+  count == kBlock ? scan(kBlock) : scan(count);
+  return trusted != 0 && otherKinds == 0;
 }
 
 // Whether both blocks are the plain conversion that writeSlots vectorises, on a processor
@@ -674,8 +680,11 @@ int32_t writeSlots(const FillPlan& plan, const Block& b, int32_t count, int32_t 
   if (format != SlotFormat::Eight && !plan.positiveOffset && dither == nullptr && count > 0 &&
       allComputedAndTrusted(b, count)) {
     if (format == SlotFormat::Sixteen && stride == 2) {
-      for (int32_t i = 0; i < count; ++i)
-        storeSixteenBit(static_cast<int32_t>(b.rounded[i]), out + 2 * i);
+      const auto store = [&](int32_t slots) {
+        for (int32_t i = 0; i < slots; ++i)
+          storeSixteenBit(static_cast<int32_t>(b.rounded[i]), out + 2 * i);
+      };
+      count == kBlock ? store(kBlock) : store(count);
     } else if (format == SlotFormat::Sixteen) {
       for (int32_t i = 0; i < count; ++i)
         storeSixteenBit(static_cast<int32_t>(b.rounded[i]), out + stride * i);
@@ -723,17 +732,31 @@ int32_t writeSlots(const FillPlan& plan, const Block& b, int32_t count, int32_t 
 
 // Noise steps on with the phase, on every slot that steps it; a silent slot drops its sample.
 void noiseBlock(const FillPlan& plan, WorkingValues& v, Block& b, int32_t count) {
-  double phase[kBlock];
-  int32_t slot[kBlock];
+  for (int32_t i = 0; i < kBlock; ++i) b.trusted[i] = -1;
   int32_t noise[kBlock];
   int32_t drawn = 0;
+  for (int32_t i = 0; i < count; ++i) drawn += b.kind[i] != SlotKind::kHeld;
+  if (drawn == count) {
+    // Every slot takes a sample: the block's own order, without the gather.
+    noiseSamples(plan.waveform, v.Noise, v.SampleRate, b.phase, count, noise);
+    if (plan.integer) {
+      noise::scaledNoise(plan.noiseScale, noise, count, plan.format == SlotFormat::TwentyFour,
+                         b.rounded);
+    } else {
+      for (int32_t i = 0; i < count; ++i)
+        b.single[i] = static_cast<float>(noiseFloat(plan.noiseScale, noise[i]) * 0x1p-15);
+    }
+    return;
+  }
+  double phase[kBlock];
+  int32_t slot[kBlock];
+  drawn = 0;
   for (int32_t i = 0; i < count; ++i) {
     phase[drawn] = b.phase[i];
     slot[drawn] = i;
     drawn += b.kind[i] != SlotKind::kHeld;
   }
   noiseSamples(plan.waveform, v.Noise, v.SampleRate, phase, drawn, noise);
-  for (int32_t i = 0; i < kBlock; ++i) b.trusted[i] = -1;
   for (int32_t j = 0; j < drawn; ++j) {
     if (plan.integer) {
       b.rounded[slot[j]] =
@@ -757,6 +780,7 @@ uint64_t exactFallbackCount() {
 
 void useBaselineKernelsOnly(bool on) {
   baselineOnly.store(on, std::memory_order_relaxed);
+  noise::useBaselineNoiseOnly(on);
 }
 
 bool FillBuffer(WorkingValues& v, const FillInputs& in, uint8_t* buffer, int32_t size) {

@@ -63,6 +63,32 @@ TEST_F(PlayReport, APlayedLoopHasTheSumOfTheSameLoopRendered) {
   EXPECT_EQ(played["sha256"].toString(), report("render.json")["sha256"].toString());
 }
 
+// Noise is handed to the device bit for bit as a render writes it: pink noise in both
+// channels, and band noise, whose centre follows the tone's phase, at 48000 samples/s.
+TEST_F(PlayReport, PlayedNoiseHasTheSumOfTheSameNoiseRendered) {
+  if (kUnderThreadSanitizer) GTEST_SKIP() << "the thread sanitizer's runtime fails in fork() here";
+  for (const QStringList& noise :
+       {QStringList{"--waveform", "pink", "--channels", "both"},
+        QStringList{"--waveform", "band", "--freq", "2000", "--bandwidth", "24000"}}) {
+    SCOPED_TRACE(noise.join(' ').toStdString());
+    QuorgenResult result =
+        run(QStringList{"play", "--loop", "0.5", "--report", path("play.json")} + noise);
+    ASSERT_EQ(result.exitCode, 0) << result.standardError;
+    result = run(QStringList{"render", "--loop", "0.5", "-o", path("render.wav"), "--report",
+                             path("render.json")} +
+                 noise);
+    ASSERT_EQ(result.exitCode, 0) << result.standardError;
+    const QJsonObject played = report("play.json");
+    const QJsonObject rendered = report("render.json");
+    EXPECT_EQ(played["command"].toString(), "play");
+    EXPECT_GT(played["samples"].toInt(), 11000);
+    EXPECT_EQ(played["samples"].toInt(), rendered["samples"].toInt());
+    EXPECT_EQ(played["sha256"].toString(), rendered["sha256"].toString());
+    EXPECT_GT(played["noise"].toObject()["samples"].toInt(), 11000);
+    EXPECT_EQ(played["noise"].toObject()["clipped"].toInt(-1), 0);
+  }
+}
+
 // A tone that ends by itself is handed over in whole buffers, as the window plays it: one
 // second at 22050 samples/s in four buffers of 8192 samples, the last sample held to the end.
 TEST_F(PlayReport, ATonePlayedIsItsWholeBuffersAndExpectHoldsThem) {

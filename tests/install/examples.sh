@@ -113,6 +113,7 @@ run_example() {
       expect_wav tone.flac 192000 3 1 1000 ;;
     "quorgen render --waveform pink --bandwidth 24000 --period 60 -o pink.wav")
       expect_wav pink.wav 48000 60 0
+      [ "$out" = "quorgen: 0 of 2880000 noise samples clipped" ] || fail "'$command' said: $out"
       cp pink.wav first-pink.wav
       "$quorgen" "${words[@]}" >/dev/null 2>&1 || fail "'$command' failed the second time"
       cmp -s pink.wav first-pink.wav || fail "'$command' wrote another file the second time"

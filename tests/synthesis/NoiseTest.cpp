@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +12,7 @@
 
 #include "Channels.h"
 #include "Noise.h"
+#include "SampleFast.h"
 #include "SideBySide.h"
 
 namespace quor::testing {
@@ -126,28 +128,144 @@ TEST(NoiseFill, TheSeedAloneDecidesTheSamplesAndARestartRepeatsThem) {
   }
 }
 
+// Pink and brown noise at level 100 sit at -20 dBFS RMS at the list's rates, none of their
+// samples held at full scale; white fills full scale and band noise stays within it. Brown
+// noise has half its power within a few hertz: only a long stretch shows its RMS to 0.3 dB.
 TEST(NoiseFill, LevelHundredStaysInsideFullScaleAndUsesIt) {
-  ToneSetup setup;
-  setup.sampleRate = 48000;
-  setup.frequency = 1000.0L;
-  setup.samplesPerPeriod = 48000 * 20;
-  for (int32_t waveform : kNoises) {
-    const auto s =
-        sixteenBit(render(noiseTone(setup, false, 3), FillInputs{waveform, false, false, 16}, 1,
-                          2 * setup.samplesPerPeriod, 65536));
-    const auto [low, high] = std::minmax_element(s.begin(), s.end());
-    EXPECT_GE(*low, -32767) << "waveform " << waveform;
-    EXPECT_LE(*high, 32767) << "waveform " << waveform;
-    double power = 0.0;
-    for (int16_t x : s) power += static_cast<double>(x) * x;
-    const double rms = 20.0 * std::log10(std::sqrt(power / s.size()) / 32767.0);
-    // Bounded by construction, the filtered noises stay well below their bound; still audible.
-    EXPECT_GT(rms, waveform == 3 ? -5.0 : -40.0) << "waveform " << waveform;
+  for (int32_t rate : {22050, 48000, 96000}) {
+    ToneSetup setup;
+    setup.sampleRate = rate;
+    setup.frequency = 1000.0L;
+    setup.samplesPerPeriod = rate * 120;
+    for (int32_t waveform : kNoises) {
+      const NoiseCounts before = noiseCounts();
+      const auto s =
+          sixteenBit(render(noiseTone(setup, false, 3), FillInputs{waveform, false, false, 16}, 1,
+                            2 * setup.samplesPerPeriod, 1 << 20));
+      EXPECT_EQ(noiseCounts().clipped, before.clipped) << "waveform " << waveform;
+      const auto [low, high] = std::minmax_element(s.begin(), s.end());
+      EXPECT_GE(*low, -32767) << "waveform " << waveform;
+      EXPECT_LE(*high, 32767) << "waveform " << waveform;
+      double power = 0.0;
+      for (int16_t x : s) power += static_cast<double>(x) * x;
+      const double rms = 20.0 * std::log10(std::sqrt(power / s.size()) / 32767.0);
+      if (waveform == 4 || waveform == 5) {
+        EXPECT_NEAR(rms, -20.0, 0.3) << "rate " << rate << " waveform " << waveform;
+        // Peaks 3 dB and more below full scale.
+        EXPECT_LT(std::max(-int32_t{*low}, int32_t{*high}), 23197)
+            << "rate " << rate << " waveform " << waveform;
+      } else {
+        EXPECT_GT(rms, waveform == 3 ? -5.0 : -32.0) << "rate " << rate << " waveform " << waveform;
+      }
+    }
   }
 }
 
-// The bounds the level rule rests on, at every rate of the list and centre of a band.
-TEST(NoiseDesign, WeightsAndTheBandPairStayWithinTheirFullScaleBound) {
+// The noises as the help tells a user to make them, from nothing but the seed and the design's
+// coefficients: splitmix64 gives xoshiro256++ its four words; white is the top 24 bits of each
+// number less 2^23; pink and brown take each number's bits from the low end, +2^23 for a one,
+// through s += floor((x - s) q / 2^31) per pole and floor((direct x + sum w s) / 2^26), held
+// within +-2^23.
+class NoiseRecipe {
+ public:
+  NoiseRecipe(int32_t waveform, const NoiseDesign& design, uint64_t seed)
+      : waveform_(waveform), design_(design) {
+    for (uint64_t& word : s_) {
+      uint64_t z = (seed += 0x9E3779B97F4A7C15u);
+      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+      z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+      word = z ^ (z >> 31);
+    }
+  }
+
+  int32_t next() {
+    if (waveform_ == 3) return static_cast<int32_t>(random() >> 40) - (1 << 23);
+    if (bit_ == 64) {
+      word_ = random();
+      bit_ = 0;
+    }
+    const int64_t x = (word_ >> bit_++) & 1 ? 1 << 23 : -(1 << 23);
+    int64_t sum = design_.direct * x;
+    for (int32_t k = 0; k < design_.poles; ++k) {
+      state_[k] += ((x - state_[k]) * design_.pole[k]) >> 31;
+      sum += design_.weight[k] * state_[k];
+    }
+    const int64_t sample = std::clamp(sum >> 26, -(int64_t{1} << 23), int64_t{1} << 23);
+    clipped += sample != sum >> 26;
+    return static_cast<int32_t>(sample);
+  }
+
+  uint64_t clipped = 0;
+
+ private:
+  uint64_t random() {
+    const uint64_t result = std::rotl(s_[0] + s_[3], 23) + s_[0];
+    const uint64_t t = s_[1] << 17;
+    s_[2] ^= s_[0];
+    s_[3] ^= s_[1];
+    s_[1] ^= s_[2];
+    s_[0] ^= s_[3];
+    s_[2] ^= t;
+    s_[3] = std::rotl(s_[3], 45);
+    return result;
+  }
+
+  int32_t waveform_;
+  NoiseDesign design_;
+  uint64_t s_[4] = {};
+  uint64_t word_ = 0;
+  int32_t bit_ = 64;
+  int64_t state_[kMaxNoisePoles] = {};
+};
+
+// In pieces of every length around the generator's 64 bits and the vector build's four
+// samples, with the kernels the processor selects and with the plain ones; and with the input
+// added to the design's sum, so that many samples are held at full scale, each counted.
+TEST(NoiseSamples, FollowTheRecipeTheHelpGivesInPiecesOfAnyLengthWithEitherKernels) {
+  constexpr int32_t kPieces[] = {1, 3, 4, 5, 61, 64, 65, 127, 256, 1000, 2, 7};
+  for (const bool baseline : {false, true}) {
+    useBaselineKernelsOnly(baseline);
+    for (int32_t rate : kRates) {
+      for (int32_t waveform : {3, 4, 5}) {
+        for (const bool louder : {false, true}) {
+          const uint64_t seed = 1 + static_cast<uint64_t>(rate) * 7 + waveform;
+          NoiseState state;
+          resetNoise(state, seed);
+          state.design = designNoise(waveform, rate);
+          // The input itself added: about every other sample is held.
+          if (louder) state.design.direct += int64_t{1} << kNoiseWeightBits;
+          NoiseRecipe recipe(waveform, state.design, seed);
+          std::vector<int32_t> piece(1000);
+          std::vector<double> phase(1000, 0.0);
+          const NoiseCounts before = noiseCounts();
+          int64_t at = 0;
+          for (int32_t round = 0; round < 3; ++round) {
+            for (int32_t length : kPieces) {
+              noiseSamples(waveform, state, rate, phase.data(), length, piece.data());
+              for (int32_t i = 0; i < length; ++i, ++at) {
+                ASSERT_EQ(piece[i], recipe.next())
+                    << "rate " << rate << " waveform " << waveform << " sample " << at << " plain "
+                    << baseline << " louder " << louder;
+              }
+            }
+          }
+          const NoiseCounts after = noiseCounts();
+          EXPECT_EQ(after.made - before.made, static_cast<uint64_t>(at));
+          EXPECT_EQ(after.clipped - before.clipped, recipe.clipped) << "rate " << rate;
+          if (waveform != 3 && louder) {
+            EXPECT_GT(recipe.clipped, 1000u) << "rate " << rate;
+          }
+        }
+      }
+    }
+  }
+  useBaselineKernelsOnly(false);
+}
+
+// What the level rule and the vector bank rest on, at every rate of the list and centre of a
+// band: the poles are steps between 0 and 1, each weight fits a 32-bit product and their sum
+// keeps a bank's sum within 55 bits; band noise's pair never sums beyond its bound.
+TEST(NoiseDesign, WeightsFitTheirArithmeticAndTheBandPairStaysWithinItsBound) {
   for (int32_t rate : kRates) {
     for (int32_t waveform : {4, 5}) {
       const NoiseDesign d = designNoise(waveform, rate);
@@ -156,9 +274,9 @@ TEST(NoiseDesign, WeightsAndTheBandPairStayWithinTheirFullScaleBound) {
         sum += std::abs(d.weight[k]);
         EXPECT_GT(d.pole[k], 0);
         EXPECT_LT(d.pole[k], int64_t{1} << 31);
+        EXPECT_LT(std::abs(d.weight[k]), int64_t{1} << 31);
       }
-      EXPECT_LE(sum, int64_t{1} << 30) << "rate " << rate;
-      EXPECT_GT(sum, (int64_t{1} << 30) - 64) << "rate " << rate;
+      EXPECT_LT(sum, int64_t{1} << 31) << "rate " << rate;
     }
     for (double hz = 20.0; hz < 0.48 * rate; hz *= 1.2) {
       EXPECT_LE(bandImpulseSum(hz / rate), kBandPeakGain) << "rate " << rate << " centre " << hz;

@@ -225,6 +225,29 @@ TEST_F(SampleReport, AToneIsOneSegmentWithEveryOptionInEffect) {
   EXPECT_EQ(options["output"], output.toStdString());
 }
 
+// A render of noise says how many of the noise samples it computed were clipped, and so does
+// its report (the channels of Both share theirs); a script counts its tones of noise; without
+// noise nothing is said and the report's figures are 0.
+TEST_F(SampleReport, ARenderOfNoiseCountsItsClippedSamples) {
+  Outcome o =
+      render({"-o", output, "--report", reportPath, "--waveform", "pink", "--channels", "both"});
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_EQ(o.err, "quorgen: 0 of 66150 noise samples clipped\n");
+  EXPECT_EQ(report()["noise"], json({{"samples", 66150}, {"clipped", 0}}));
+
+  o = render(
+      {"-o", output, "--report", reportPath},
+      "wave brown\ntone 440 1 0 100 80\nwave sine\ntone 440 1\nwave band\ntone 1000 1\nend\n");
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_EQ(o.err, "quorgen: 0 of 44100 noise samples clipped\n");
+  EXPECT_EQ(report()["noise"], json({{"samples", 44100}, {"clipped", 0}}));
+
+  o = render({"-o", output, "--report", reportPath, "--freq", "440"});
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(report()["noise"], json({{"samples", 0}, {"clipped", 0}}));
+}
+
 // The sum is of the samples, not of the container: a FLAC file of a tone has the WAV file's.
 TEST_F(SampleReport, TheSumOfAFlacFileIsThatOfTheSameSamplesInAWavFile) {
   ASSERT_EQ(

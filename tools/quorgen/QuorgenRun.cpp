@@ -11,6 +11,7 @@
 #include "FileWaveOut.h"
 #include "ImpulseResponse.h"
 #include "MemoryControls.h"
+#include "Noise.h"
 #include "PortAudioWaveOut.h"
 #include "QuorgenSetup.h"
 #include "SampleCheck.h"
@@ -189,7 +190,18 @@ int renderCommand(const QuorgenRequest& request, std::ostream& out, std::ostream
   QuorgenRun run(request, device, control, out, err, false);
   watchSamples(request, check, run, device);
   if (ready) ready(run);
-  return run.exec();
+  const NoiseCounts before = noiseCounts();
+  const int status = run.exec();
+  if (status == QuorgenRun::kDone) sayClippedNoise(before, err);
+  return status;
+}
+
+// Noise is held at full scale only in rare peaks: a render says how many it held.
+void sayClippedNoise(const NoiseCounts& before, std::ostream& err) {
+  const NoiseCounts after = noiseCounts();
+  if (after.made == before.made) return;
+  err << "quorgen: " << after.clipped - before.clipped << " of " << after.made - before.made
+      << " noise samples clipped\n";
 }
 
 int playCommand(const QuorgenRequest& request, std::ostream& out, std::ostream& err, bool progress,

@@ -3,6 +3,7 @@
 #include <functional>
 #include <ostream>
 
+#include "Noise.h"
 #include "OutputDevice.h"
 #include "QuorgenOptions.h"
 #include "ToneControls.h"
@@ -47,6 +48,10 @@ class QuorgenRun {
   std::function<void()> stop_;
   std::function<void(const ToneControls&)> prepared_;
 };
+
+// After a render that made noise since `before`: how many of its samples were clipped, on
+// `err` ("quorgen: 0 of 96000 noise samples clipped").
+void sayClippedNoise(const NoiseCounts& before, std::ostream& err);
 
 // The commands as main runs them. `ready` sees the run before it starts (to hook up Ctrl+C).
 using RunHook = std::function<void(QuorgenRun&)>;

@@ -94,6 +94,7 @@ SampleReport::SampleReport(bool segments) : withSegments_(segments) {
   report_["segments"] = nlohmann::ordered_json::array();
   report_["samples"] = 0;
   report_["sha256"] = nullptr;
+  report_["noise"] = {{"samples", 0}, {"clipped", 0}};
   report_["extras"] = nlohmann::ordered_json::object();
 }
 
@@ -205,6 +206,9 @@ void SampleReport::finish() {
     for (nlohmann::ordered_json& entry : report_["segments"]) entry["sha256"] = sum_;
   report_["samples"] = frames_;
   report_["sha256"] = sum_;
+  const NoiseCounts now = noiseCounts();
+  report_["noise"] = {{"samples", now.made - noiseBefore_.made},
+                      {"clipped", now.clipped - noiseBefore_.clipped}};
 }
 
 void SampleReport::begin(const audio::PcmFormat& format) {

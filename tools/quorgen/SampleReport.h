@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "Noise.h"
 #include "QuorgenOptions.h"
 #include "SampleTap.h"
 #include "Sha256.h"
@@ -20,7 +21,8 @@ namespace quor::tools {
 // The account of the samples a play or a render gives, kept as they pass the device's tap: the
 // SHA-256 of all of them and, for a report, the segment of each script line that sounds or
 // waits (its first sample, its number of samples and their own SHA-256), with the program, the
-// options in effect and the format, as JSON. Samples are counted in frames, one sample of each
+// options in effect, the format and how many noise samples were made and held at full scale,
+// as JSON. Samples are counted in frames, one sample of each
 // channel; the bytes summed are those of the device's format, as a WAV file's data holds them.
 class SampleReport : public audio::SampleTap {
  public:
@@ -72,6 +74,7 @@ class SampleReport : public audio::SampleTap {
   uint64_t frames_ = 0;
   Sha256 whole_;
   std::string sum_;
+  NoiseCounts noiseBefore_ = noiseCounts();  // the noise samples made before this account
   // The segment under way.
   std::optional<nlohmann::ordered_json> segment_;
   uint64_t segmentFrames_ = 0;

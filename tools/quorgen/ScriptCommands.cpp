@@ -158,6 +158,7 @@ int renderScriptCommand(const QuorgenRequest& request, std::ostream& err, bool p
   host.begin(
       rate, limit, [&run] { run.cancel(); }, bar ? &*bar : nullptr);
 
+  const NoiseCounts noiseBefore = noiseCounts();
   run.run();
   if (bar) bar->finish(host.secondsRendered());
   const int status = run.status(err);
@@ -168,6 +169,7 @@ int renderScriptCommand(const QuorgenRequest& request, std::ostream& err, bool p
     err << "quorgen: " << error << "\n";
     return QuorgenRun::kFailed;
   }
+  if (status == QuorgenRun::kDone) sayClippedNoise(noiseBefore, err);
   return status;
 }
 
