@@ -11,7 +11,7 @@ trap services_stop EXIT
 missed=()
 for script in synthesis_vs_sox.sh audio_vs_sox.sh window_startup.sh ui_stall.sh start_latency.sh \
     script_wait.sh script_render_vs_sox.sh hires_vs_sox.sh noise_vs_sox.sh sweep_response.sh readout_cost.sh \
-    retune_latency.sh soak.sh test_time.sh; do
+    retune_latency.sh soak.sh test_time.sh audio_layer_lines.sh; do
   [ -x "$here/$script" ] || continue
   echo "== $script"
   log=$(mktemp)

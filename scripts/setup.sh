@@ -40,6 +40,8 @@ bench_packages=(
   libbenchmark-dev
   # what the report's sums are held against
   openssl
+  # lines of code without comments, for the audio layer's figure
+  cloc
 )
 package_packages=(
   dpkg-dev lintian

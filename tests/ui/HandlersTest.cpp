@@ -106,9 +106,9 @@ TEST_F(HandlersTest, CtrlXCutsInATextFieldAndExitsElsewhereAsCtrlQDoesEverywhere
   EXPECT_TRUE(window->isVisible());
 
   window->findChild<QAction*>("RenamePreset1")->trigger();  // the name edit of preset 1
-  field("Mem1Edit")->selectAll();
+  field("PresetNameEdit1")->selectAll();
   ctrl(Qt::Key_X);
-  EXPECT_EQ(field("Mem1Edit")->text(), "");
+  EXPECT_EQ(field("PresetNameEdit1")->text(), "");
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "Memory 1");
   EXPECT_TRUE(window->isVisible());
 

@@ -20,7 +20,7 @@ class PresetsWindowTest : public WindowTest {
     return child<QPushButton>(kNames[slot - 1]);
   }
   QLineEdit* nameEdit(int slot) const {
-    return field(QString("Mem%1Edit").arg(slot).toLatin1().constData());
+    return field(QString("PresetNameEdit%1").arg(slot).toLatin1().constData());
   }
   void menuItem(const char* name) { window->findChild<QAction*>(name)->trigger(); }
 };

@@ -67,7 +67,7 @@ TEST_F(ToneSettingsFileWindowTest, SavedPresetsComeBackFromTheCommandLine) {
   window->setText(Control::fEdit, "440");
   window->findChild<QAction*>("StorePreset2")->trigger();
   window->findChild<QAction*>("RenamePreset2")->trigger();
-  QLineEdit* nameEdit = field("Mem2Edit");
+  QLineEdit* nameEdit = field("PresetNameEdit2");
   nameEdit->selectAll();
   QTest::keyClicks(nameEdit, "A440");
   QTest::keyClick(nameEdit, Qt::Key_Return);

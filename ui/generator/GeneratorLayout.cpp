@@ -197,7 +197,7 @@ void TfrmGenerator::buildPresetsGroup(QWidget* parent) {
 
     // The name edit lies on the button's face, so that the button shows around it.
     auto* nameEdit = new QLineEdit(group);
-    nameEdit->setObjectName(QString("Mem%1Edit").arg(slot));
+    nameEdit->setObjectName(QString("PresetNameEdit%1").arg(slot));
     nameEdit->setGeometry(kLefts[i] + 5, 19 + 5, 80, 14);
     nameEdit->setFrame(false);
     QPalette face = nameEdit->palette();

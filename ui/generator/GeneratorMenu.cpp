@@ -81,7 +81,7 @@ void TfrmGenerator::buildMenu() {
       addItem(file, "SaveToneSettingsAs", "&Save Tone Settings As...", Qt::CTRL | Qt::Key_S);
   connect(save, &QAction::triggered, this,
           [this] { guarded([this] { SaveToneSettingsAsClick(); }); });
-  file->addSeparator()->setObjectName("N1");
+  file->addSeparator()->setObjectName("ToneSettingsSeparator");
   QAction* runScript =
       addItem(file, "RunScript", "&Run Tone Script", Qt::CTRL | Qt::Key_R, kRunScriptTopic);
   runScript->setEnabled(false);  // until the script dialog exists
@@ -90,7 +90,7 @@ void TfrmGenerator::buildMenu() {
   QAction* editor = addItem(file, "OpenScriptEditor", "Open Script &Editor", Qt::CTRL | Qt::Key_E);
   connect(editor, &QAction::triggered, this,
           [this] { guarded([this] { OpenScriptEditorClick(); }); });
-  file->addSeparator()->setObjectName("N6");
+  file->addSeparator()->setObjectName("ExitSeparator");
   QAction* exit = addItem(file, "Exit", "&Exit", Qt::CTRL | Qt::Key_X);
   // In a text field Ctrl+X cuts, as everywhere on this desktop, and the field takes the key
   // before the menu does; Ctrl+Q, the desktop's own key for quitting, exits from anywhere.
@@ -140,7 +140,7 @@ void TfrmGenerator::buildMenu() {
                   {MenuOption::FlashScreenWhenFinished, flash},
                   {MenuOption::Dither, dither},
                   {MenuOption::SoftStartStop, soft}};
-  tools->addSeparator()->setObjectName("N3");
+  tools->addSeparator()->setObjectName("OnOffSeparator");
   QAction* onOff = addItem(tools, "OnOff", "On/Off", Qt::Key_F5);
   connect(onOff, &QAction::triggered, this, [this] { userToggle(); });
 
