@@ -4,9 +4,9 @@
 #   THD+N of 997 Hz at level 99, 48000 samples/s, at 16 and 24 bits and in float (quor_thd_bench;
 #             targets <= -135 dB at 24 bits, <= -140 dB in float)
 #   render:   300 s of 1000 Hz at 96000 samples/s into a WAV at 24 bits and in float against
-#             the same at 16 bits (long enough that the start does not count); processor time,
-#             best of nine rounds in turns, the kernel's writing of the larger files included;
-#             target ratio <= 1.2
+#             the same at 16 bits (long enough that the start does not count), as a sine and as a
+#             triangle; processor time, best of nine rounds in turns, the kernel's writing of the
+#             larger files included; target ratio <= 1.2
 #   FLAC:     60 s of 1000 Hz at 96000 samples/s, 24 bit, against
 #             `sox -n -r 96000 -b 24 out.flac synth 60 sine 1000`; processor time, best of
 #             five; target ratio <= 1.0
@@ -29,29 +29,35 @@ trap 'rm -rf "$work"' EXIT
 
 tone=(--bandwidth 48000 --freq 1000 --period 60 --loop 300)
 resolutions=("16 bit:--bits 16" "24 bit:--bits 24" "float:--float")
+waveforms=(sine triangular)
 rounds=9
 echo "render 300 s at 96000 samples/s into a WAV, against the 16-bit render (CPU time, best of $rounds):"
-# The three renders take turns, round after round, so that a busy spell of the machine weighs on
-# each alike; each writes over its own file of the round before.
+# The renders take turns, round after round, so that a busy spell of the machine weighs on each
+# alike; each writes over its own file of the round before.
 declare -A best
 for _ in $(seq "$rounds"); do
-  for resolution in "${resolutions[@]}"; do
-    # shellcheck disable=SC2206 # the options split into words on purpose
-    options=(${resolution#*:})
-    name=${resolution%%:*}
-    t=$( { TIMEFORMAT='%U %S'; time "$quorgen" render "${tone[@]}" "${options[@]}" \
-           -o "$work/q${name// /}.wav" >/dev/null 2>&1; } 2>&1 )
-    t=$(awk -v t="$t" 'BEGIN{split(t, a, " "); printf "%.3f", a[1] + a[2]}')
-    if [ -z "${best[$name]:-}" ] || awk -v a="$t" -v b="${best[$name]}" 'BEGIN{exit !(a<b)}'; then
-      best[$name]=$t
-    fi
+  for waveform in "${waveforms[@]}"; do
+    for resolution in "${resolutions[@]}"; do
+      # shellcheck disable=SC2206 # the options split into words on purpose
+      options=(${resolution#*:})
+      name="$waveform ${resolution%%:*}"
+      t=$( { TIMEFORMAT='%U %S'; time "$quorgen" render "${tone[@]}" --waveform "$waveform" \
+             "${options[@]}" -o "$work/q${name// /}.wav" >/dev/null 2>&1; } 2>&1 )
+      t=$(awk -v t="$t" 'BEGIN{split(t, a, " "); printf "%.3f", a[1] + a[2]}')
+      if [ -z "${best[$name]:-}" ] || awk -v a="$t" -v b="${best[$name]}" 'BEGIN{exit !(a<b)}'; then
+        best[$name]=$t
+      fi
+    done
   done
 done
-for name in "24 bit" "float"; do
-  awk -v n="  $name" -v q="${best[$name]}" -v s="${best[16 bit]}" 'BEGIN{
-    r = (s > 0) ? q / s : 0;
-    printf "%-34s %7.3f s   16 bit %7.3f s   ratio %5.2f (target <= 1.2) %s\n",
-           n, q, s, r, (r <= 1.2 ? "met" : "NOT MET")}'
+for waveform in "${waveforms[@]}"; do
+  for resolution in "24 bit" "float"; do
+    awk -v n="  $waveform $resolution" -v q="${best[$waveform $resolution]}" \
+        -v s="${best[$waveform 16 bit]}" 'BEGIN{
+      r = (s > 0) ? q / s : 0;
+      printf "%-34s %7.3f s   16 bit %7.3f s   ratio %5.2f (target <= 1.2) %s\n",
+             n, q, s, r, (r <= 1.2 ? "met" : "NOT MET")}'
+  done
 done
 
 echo "render 60 s of 1000 Hz at 96000 samples/s into a 24-bit FLAC (CPU time, best of 5):"

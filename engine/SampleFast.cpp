@@ -89,6 +89,9 @@ struct FillPlan {
   double triangleScale = 0.0;  // (2/pi) scale: the ideal triangle's slope in samples
   double triangleSlack = 0.0;  // A and B of the ideal triangle's trust test
   double triangleSlackPerU = 0.0;
+  // Where a float32 step of the triangle is well below a sample the ideal triangle settles most
+  // samples; at finer steps (24 bits near full scale, float always) it settles next to none.
+  bool idealTriangleSettles = false;
   NoiseScale noiseScale;
 };
 
@@ -114,6 +117,7 @@ FillPlan makePlan(const WorkingValues& v, const FillInputs& in) {
   // The computed ideal product's error grows with the scale: 2^-29 up to the 16-bit one.
   plan.triangleSlackPerU =
       floatStep + 0x1p-28 * std::max(1.0, std::fabs(plan.fastScale) * 0x1p-15);
+  plan.idealTriangleSettles = plan.integer && std::fabs(plan.fastScale) <= 0x1p15;
   plan.noiseScale = noiseScaleOf(v.AmplitudeFactor);
   return plan;
 }
@@ -374,13 +378,19 @@ constexpr int64_t kFloatLowBits = (int64_t{1} << 29) - 1;
 constexpr int64_t kFloatMidpointMargin = int64_t{1} << 14;
 constexpr double kFloatSmallest = 0x1p-30;
 
+// Whether every value within 2^-40 |r| + 2^-70 of r rounds to the same float32 as r.
+template <class V>
+QUOR_KERNEL Mask<V> float32RoundingClear(V r) {
+  const auto distance = (kernels::bitsOf(r) & kFloatLowBits) - kFloatMidpoint;
+  return ((distance > kFloatMidpointMargin) | (distance < -kFloatMidpointMargin)) &
+         (absolute(r) > kFloatSmallest);
+}
+
 template <class V>
 QUOR_KERNEL void storeProduct(const FillPlan& plan, V p, double* rounded, float* single,
                               Mask<V>& safe) {
   if (!plan.integer) {
-    const auto distance = (kernels::bitsOf(p) & kFloatLowBits) - kFloatMidpoint;
-    safe = ((distance > kFloatMidpointMargin) | (distance < -kFloatMidpointMargin)) &
-           (absolute(p) > kFloatSmallest);
+    safe = float32RoundingClear(p);
     storeFloatSamples(p, single);
     return;
   }
@@ -456,6 +466,51 @@ QUOR_KERNEL void triangleChain(const FillPlan& plan, const double* phase, double
   }
 }
 
+// The chain without the arcsine, for all widths: asin(sin theta) = theta for the reduced float32
+// phase theta, |theta| <= pi/2, so the arcsine of a = float32(sin theta) follows from Taylor's
+// expansion about sin theta, D = a - sin theta, c = cos theta:
+//   asin(a) = theta + D / c + D^2 sin theta / (2 c^3) + R,  |R| <= |D|^3 (1 + 2 g^2) / (6 h^5)
+// with g, h the sine and cosine between the two. Wherever the computed cosine is at least 2^-6
+// (and |theta| <= 1.55, which a reduction that missed the nearest multiple of pi fails):
+//  - |D| <= 2^-24 |sin theta| (a float32 rounding), so |R| <= 2^-72 |sin theta|^3 2^30 / 2
+//    <= 2^-43 |sin theta|;
+//  - the computed sine s is within e = 2^-50 |s| + 2^-100 of sin theta (fastSin), and d = a - s
+//    is exact (a is s rounded to fewer bits), so D / c is off by e / c <= 2^-44 |s| + 2^-94;
+//  - c from cosTaylor, within 2^-40 of cos theta, so within 2^-34 of itself: the correction
+//    |D / c| <= 2^-18 |s| moves by under 2^-51 |s|, the second-order term (<= 2^-31) less;
+//  - theta carries 2^-52 |theta| + 2^-100 (reducedAngle), the sums a few ulps more.
+// In all, with |sin theta| <= |theta|, under 2^-42.3 |theta| + 2^-93 from asin(a), and
+// asin(a) >= |theta| (1 - 2^-18) (|D / c| <= 2^-24 tan theta, tan theta / theta < 41): after the
+// product with 2/pi, inside the trust radius 2^-40 |t| + 2^-70 that float32RoundingClear takes
+// (above 2^-30), t = (2/pi) asin(a); s lies within that radius of sin theta too. The rest (a
+// percent, near the peaks, and phases within 2^-30 of a multiple of pi) take the chain with the
+// arcsine.
+constexpr double kCorrectedTriangleLeastCosine = 0x1p-6;
+constexpr double kCorrectedTriangleLargestAngle = 1.55;
+
+template <class V>
+QUOR_KERNEL void correctedTriangle(const FillPlan& plan, const double* phase, double* rounded,
+                                   float* single, int64_t* trusted, int32_t n) {
+  for (int32_t i = 0; i < n; i += kLanes<V>) {
+    const V x = load<V>(&phase[i]);
+    const Mask<V> usable = inFastRange(x);
+    const V theta = kernels::reducedAngle(float32Of(usable ? x : 0.0));
+    const V s = kernels::detail::sinTaylor(theta);
+    const V a = float32Of(s);
+    const V c = kernels::detail::cosTaylor(theta);
+    const V inverse = 1.0 / c;
+    const V r = (a - s) * inverse;
+    const V t = (theta + (r + 0.5 * r * (r * s * inverse))) * kTwoOverPi;
+    const V tf = float32Of(t);
+    Mask<V> productSafe;
+    storeProduct(plan, tf * plan.fastScale, &rounded[i], &single[i], productSafe);
+    store(usable & (c >= kCorrectedTriangleLeastCosine) &
+              (absolute(theta) <= kCorrectedTriangleLargestAngle) & float32RoundingClear(s) &
+              float32RoundingClear(t) & productSafe,
+          &trusted[i]);
+  }
+}
+
 // The chain moves a sample only a little from the ideal triangle (2/pi) theta scale, theta the
 // float32 phase reduced to [-pi/2, pi/2] (asin(sin theta) = theta):
 //  - a = float32(sin theta) lies within 2^-24 of sin theta. Where cos theta >= 2^-8 this moves
@@ -471,11 +526,6 @@ constexpr double kIdealTriangleNearestPeak = 0x1p-7;
 
 template <class V>
 QUOR_KERNEL void idealTriangleKernel(const FillPlan& plan, Block& b) {
-  // Its trust test is one of integer rounding: float samples all take the chain.
-  if (!plan.integer) {
-    for (int64_t& t : b.trusted) t = 0;
-    return;
-  }
   for (int32_t i = 0; i < kBlock; i += kLanes<V>) {
     const V x = load<V>(&b.phase[i]);
     const Mask<V> usable = inFastRange(x);
@@ -491,11 +541,16 @@ QUOR_KERNEL void idealTriangleKernel(const FillPlan& plan, Block& b) {
   }
 }
 
-// Most samples are settled by the ideal triangle; the rest (a few in a hundred at full scale)
-// are gathered and taken through the chain.
+// Most samples are settled by the ideal triangle where its steps are coarse, by its correction
+// at finer ones; the rest (a few in a hundred at full scale) are gathered and taken through the
+// chain.
 template <class V>
 QUOR_KERNEL void triangleKernel(const FillPlan& plan, Block& b) {
-  idealTriangleKernel<V>(plan, b);
+  if (plan.idealTriangleSettles) {
+    idealTriangleKernel<V>(plan, b);
+  } else {
+    correctedTriangle<V>(plan, b.phase, b.rounded, b.single, b.trusted, kBlock);
+  }
   struct {
     int32_t slot[kBlock];
     double phase[kBlock];

@@ -149,12 +149,22 @@ constexpr double inverseFactorial(int n) {
 // in z = r^2 is summed in Estrin's order (pairs, then pairs of pairs) for a short dependency
 // chain; every partial sum is dominated by its leading coefficient (|z| <= 2.47 shrinks each
 // next term by at least 4), so each carries a rounding error of a few ulps at most.
+// r^2, r^4, r^8 and r^16, the powers both series below are summed with.
 template <class T>
-QUOR_KERNEL T sinTaylor(T r) {
+struct EvenPowers {
+  T z, z2, z4, z8;
+};
+template <class T>
+QUOR_KERNEL EvenPowers<T> evenPowers(T r) {
   const T z = r * r;
   const T z2 = z * z;
   const T z4 = z2 * z2;
-  const T z8 = z4 * z4;
+  return {z, z2, z4, z4 * z4};
+}
+
+template <class T>
+QUOR_KERNEL T sinTaylor(T r) {
+  const auto [z, z2, z4, z8] = evenPowers(r);
   const T c0 = -inverseFactorial(3) + z * inverseFactorial(5);
   const T c1 = -inverseFactorial(7) + z * inverseFactorial(9);
   const T c2 = -inverseFactorial(11) + z * inverseFactorial(13);
@@ -166,6 +176,19 @@ QUOR_KERNEL T sinTaylor(T r) {
   const T d2 = c4 + z2 * c5;
   const T p = (d0 + z4 * d1) + z8 * d2;
   return r + r * (z * p);
+}
+
+// Taylor series of cos on |r| <= 1.55 to the term in r^16, for callers that need the cosine to
+// about 2^-40 absolutely: the first omitted term, 1.55^18 / 18!, is below 2^-41, and the sums
+// (every partial sum below 1.2 in magnitude) round by a few ulps of 1, 2^-50.
+template <class T>
+QUOR_KERNEL T cosTaylor(T r) {
+  const auto [z, z2, z4, z8] = evenPowers(r);
+  const T e0 = 1.0 - z * 0.5;
+  const T e1 = inverseFactorial(4) - z * inverseFactorial(6);
+  const T e2 = inverseFactorial(8) - z * inverseFactorial(10);
+  const T e3 = inverseFactorial(12) - z * inverseFactorial(14);
+  return (e0 + z2 * e1) + z4 * (e2 + z2 * e3) + z8 * inverseFactorial(16);
 }
 
 // Rational approximation R(t) of (asin(s) - s) / s^3 with t = s^2 on 0 <= t <= 1/4; its error

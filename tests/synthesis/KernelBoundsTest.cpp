@@ -74,6 +74,24 @@ TEST(KernelBounds, ArcsineOverFloatArguments) {
   EXPECT_EQ(fastAsin(0.0), 0.0);
 }
 
+// The triangle's arcsine-free path needs the cosine to 2^-40 absolutely on |r| <= 1.55, and
+// only there; the ends of the interval are where the series is weakest.
+TEST(KernelBounds, CosineSeriesOverTheCorrectedTrianglesRange) {
+  std::mt19937_64 random(26);
+  std::uniform_real_distribution<double> angle(-1.55, 1.55);
+  const auto expectWithinBound = [](double r) {
+    const long double error =
+        fabsl(static_cast<long double>(detail::cosTaylor(r)) - cosl(static_cast<long double>(r)));
+    ASSERT_LE(error, 0x1p-40L) << "r = " << r;
+  };
+  for (int i = 0; i < 200000; ++i) expectWithinBound(angle(random));
+  for (const double end : {1.55, -1.55, 0.0, 0x1p-40}) expectWithinBound(end);
+  const Vec4 r{1.55, -0.3, 1e-9, 1.2};
+  for (int lane = 0; lane < 4; ++lane) {
+    ASSERT_EQ(detail::cosTaylor(r)[lane], detail::cosTaylor(r[lane]));
+  }
+}
+
 // The fill runs the kernels on vectors; each lane must give exactly the scalar result that
 // the bounds above were checked on.
 TEST(KernelBounds, VectorLanesMatchTheScalarKernels) {

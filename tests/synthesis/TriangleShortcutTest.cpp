@@ -74,6 +74,50 @@ TEST_P(TriangleShortcut, SamplesNextToHalfIntegers) {
   EXPECT_GT(tried, 90000);
 }
 
+// At 24 bits and in float every sample takes the chain without its arcsine (a first-order
+// correction of the ideal triangle) except next to the peaks, where it hands over to the chain
+// with the arcsine; every float phase on both sides of that edge, at both peaks.
+TEST_P(TriangleShortcut, EveryFloatPhaseWhereTheCorrectionHandsOverAtFinerWidths) {
+  const float edge = 1.55f;
+  for (const float at : {edge, static_cast<float>(M_PI) - edge, static_cast<float>(M_PI) + edge,
+                         static_cast<float>(2 * M_PI) - edge}) {
+    for (const int32_t bits : {24, 32}) {
+      for (const float amplitude : {1.0f, 0.7079458f}) {
+        const float first = at - (at < 2.0f ? 0x1p-11f : 0x1p-9f);
+        WorkingValues v = everyFloatFrom(first, amplitude);
+        // 2^12 floats on each side of the edge, in two buffers.
+        EXPECT_TRUE(fillsAgree(v, FillInputs{kTriangle, false, false, bits}, 4096 * bits / 8, 2))
+            << "edge " << at << " bits " << bits << " amplitude " << amplitude;
+      }
+    }
+  }
+}
+
+// Random phases at the finer widths: the same samples as the definition, and only a few of
+// them (where a float32 rounding has no room, or next to the peaks) left to the exact formula.
+TEST_P(TriangleShortcut, FinerWidthsStayExactAndMostlyFast) {
+  std::mt19937_64 random(8);
+  std::uniform_real_distribution<float> phase(0.0f, 6.2831853f);
+  for (const int32_t bits : {24, 32}) {
+    for (const float amplitude : {1.0f, 0.891f, 0.1f}) {
+      WorkingValues v;
+      v.SampleRate = 96000;
+      v.SamplesPerPeriod = 1 << 30;
+      v.AmplitudeFactor = amplitude;
+      const uint64_t before = exactFallbackCount();
+      for (int32_t i = 0; i < 1000; ++i) {
+        v.Phase = phase(random);
+        // An increment of about 0.03 spreads each buffer's 256 samples over a turn.
+        v.PhaseIncrement = 0x1p-5 + 0x1p-30 * i;
+        ASSERT_TRUE(fillsAgree(v, FillInputs{kTriangle, false, false, bits}, 256 * bits / 8, 1))
+            << "bits " << bits << " amplitude " << amplitude << " start " << v.Phase;
+      }
+      EXPECT_LT(exactFallbackCount() - before, 1000u * 256u / 500u)
+          << "bits " << bits << " amplitude " << amplitude;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kernels, TriangleShortcut, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Sse2Only" : "Selected"; });
 
