@@ -29,18 +29,6 @@ uint64_t splitmix64(uint64_t& x) {
   return z ^ (z >> 31);
 }
 
-// One bit of the generator per sample, as +-1.
-inline bool nextBit(NoiseState& s) {
-  if (s.bitsLeft == 0) {
-    s.bits = noise::nextRandom(s.random);
-    s.bitsLeft = 64;
-  }
-  const bool bit = (s.bits & 1u) != 0;
-  s.bits >>= 1;
-  --s.bitsLeft;
-  return bit;
-}
-
 // The design's functions from basic operations only, so that every machine computes the same
 // coefficients: e^x for -40 <= x <= 0 by its series at x / 1024, squared ten times.
 double exponential(double x) {
