@@ -43,9 +43,6 @@ inline int64_t inputOf(uint64_t bits) {
   return static_cast<int64_t>((bits & 1u) << (kNoiseFullScaleBits + 1)) - kNoiseFullScale;
 }
 
-// Each state moves toward the input by a floored convex step, s + floor((x - s) q / 2^31), and
-// so never leaves the input's range; with x +-2^23 the output's magnitude is at most that of
-// the weights' sum. The pole count is fixed per build, so that the states stay in registers.
 // A bank's sample held at full scale, counted when it is.
 inline int32_t held(int64_t sample, int32_t& clipped) {
   const int64_t limited = std::clamp(sample, -kNoiseFullScale, kNoiseFullScale);
@@ -53,6 +50,9 @@ inline int32_t held(int64_t sample, int32_t& clipped) {
   return static_cast<int32_t>(limited);
 }
 
+// Each state moves toward the input by a floored convex step, s + floor((x - s) q / 2^31), and
+// so never leaves the input's range; with x +-2^23 the output's magnitude is at most that of
+// the weights' sum. The pole count is fixed per build, so that the states stay in registers.
 template <int32_t Poles>
 int32_t plainBank(NoiseState& s, int32_t count, int32_t* out) {
   const NoiseDesign& d = s.design;

@@ -33,40 +33,48 @@ inline void requireFiniteValues(const WorkingValues& v) {
 // would only cost time and guide the fuzzer nowhere.
 #define QUOR_FUZZ_UNCOVERED __attribute__((no_sanitize("coverage")))
 
+// The largest integer of a format, its full scale; float samples are on the scale of 1.
+constexpr double fullScaleOf(audio::SampleFormat format) {
+  switch (format) {
+    case audio::SampleFormat::Unsigned8:
+      return 127;
+    case audio::SampleFormat::Signed16:
+      return 32767;
+    case audio::SampleFormat::Signed24:
+      return 8388607;
+    case audio::SampleFormat::Float32:
+      return 1;
+  }
+  return 1;
+}
+
+// One step of an integer format as a fraction of full scale; float samples have none.
+constexpr double stepOf(audio::SampleFormat format) {
+  return format == audio::SampleFormat::Float32 ? 0 : 1 / fullScaleOf(format);
+}
+
 // One sample of the format at `at`, as a fraction of full scale. The lowest integers (0 at 8
 // bits, -32768 at 16) lie a step beyond -1, where the range check sees them.
 QUOR_FUZZ_UNCOVERED inline double sampleAt(const uint8_t* at, audio::SampleFormat format) {
+  int32_t raw = 0;
   switch (format) {
     case audio::SampleFormat::Unsigned8:
-      return (at[0] - 128) / 127.0;
+      raw = at[0] - 128;
+      break;
     case audio::SampleFormat::Signed16:
-      return static_cast<int16_t>(at[0] | at[1] << 8) / 32767.0;
-    case audio::SampleFormat::Signed24: {
-      const int32_t raw = at[0] | at[1] << 8 | at[2] << 16;
-      return (raw >= 1 << 23 ? raw - (1 << 24) : raw) / 8388607.0;
-    }
+      raw = static_cast<int16_t>(at[0] | at[1] << 8);
+      break;
+    case audio::SampleFormat::Signed24:
+      raw = at[0] | at[1] << 8 | at[2] << 16;
+      if (raw >= 1 << 23) raw -= 1 << 24;
+      break;
     case audio::SampleFormat::Float32: {
       float value;
       std::memcpy(&value, at, sizeof value);
       return value;
     }
   }
-  return 0;
-}
-
-// One step of an integer format as a fraction of full scale; float samples have none.
-constexpr double stepOf(audio::SampleFormat format) {
-  switch (format) {
-    case audio::SampleFormat::Unsigned8:
-      return 1 / 127.0;
-    case audio::SampleFormat::Signed16:
-      return 1 / 32767.0;
-    case audio::SampleFormat::Signed24:
-      return 1 / 8388607.0;
-    case audio::SampleFormat::Float32:
-      return 0;
-  }
-  return 0;
+  return raw / fullScaleOf(format);
 }
 
 // Every sample the device played lies within full scale of its format. A positive offset

@@ -397,13 +397,11 @@ std::string synchronizedSweepError(const GivenArguments& given, QuorgenRequest& 
   if (r.synchronized && !r.sweep) return "--ess is a kind of sweep: add --sweep";
   if (r.synchronized && r.logarithmic == false)
     return "--ess and --linear exclude each other: a synchronized sweep is exponential";
-  // A number or a note name, from the A4 given (a wrong one is refused later); the window's
-  // first-start texts where none is given.
-  const std::optional<double> a4 =
-      given.isSet(A4) ? numberIn<double>(withDecimalPoint(given.value(A4))) : std::nullopt;
+  // A number or a note name, from the A4 given; the window's first-start texts where none is
+  // given.
   const auto hertz = [&](const std::string& text) -> std::optional<float> {
     if (const auto number = numberIn<float>(withDecimalPoint(text))) return number;
-    const auto note = noteFrequency(text, a4.value_or(kDefaultNoteReference));
+    const auto note = noteFrequency(text, r.noteReference.value_or(kDefaultNoteReference));
     return note ? std::optional<float>(static_cast<float>(*note)) : std::nullopt;
   };
   const auto from = hertz(r.init.value_or("100"));
@@ -553,6 +551,15 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
   }
   if (given.isSet(Log)) r.logarithmic = true;
   if (given.isSet(Linear)) r.logarithmic = false;
+  // Before the sweep's check, which reads note names from it.
+  if (given.isSet(A4)) {
+    const std::optional<double> hertz = numberIn<double>(withDecimalPoint(given.value(A4)));
+    if (!hertz || !(*hertz >= kLowestNoteReference && *hertz <= kHighestNoteReference)) {
+      result.error = "--a4 needs 400 to 480 Hz, not '" + given.value(A4) + "'";
+      return result;
+    }
+    r.noteReference = hertz;
+  }
   if (const std::string refused = synchronizedSweepError(given, r); !refused.empty()) {
     result.error = refused;
     return result;
@@ -604,14 +611,6 @@ ParsedCommandLine parseQuorgenArguments(const std::vector<std::string>& argument
       return result;
     }
     r.fade = length;
-  }
-  if (given.isSet(A4)) {
-    const std::optional<double> hertz = numberIn<double>(withDecimalPoint(given.value(A4)));
-    if (!hertz || !(*hertz >= kLowestNoteReference && *hertz <= kHighestNoteReference)) {
-      result.error = "--a4 needs 400 to 480 Hz, not '" + given.value(A4) + "'";
-      return result;
-    }
-    r.noteReference = hertz;
   }
   if (given.isSet(Device)) {
     const std::optional<int> item = numberIn<int>(given.value(Device));
