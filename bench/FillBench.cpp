@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <ctime>
 #include <vector>
 
 #include "Channels.h"
@@ -82,6 +83,7 @@ BENCHMARK(BM_Fill)
     ->Args({0, 24, kConstant})
     ->Args({0, 32, kConstant})
     ->Args({1, 32, kConstant})
+    ->Args({2, 24, kConstant})
     ->Args({2, 32, kConstant});
 
 // The noises (3 white, 4 pink, 5 brown, 6 band) at 16 bits; target for pink: <= 10 ns a sample.
@@ -93,14 +95,20 @@ BENCHMARK(BM_Fill)
     ->Args({6, 16, kConstant})
     ->Args({6, 16, kLogarithmicSweep});
 
-// Cost of one frame of a two-channel fill of a 1000 Hz sine, 16-bit, per channel mode (1 Left
-// to 5 Binaural), to be set beside twice the mono fill's cost per sample.
-void BM_FillFrames(benchmark::State& state) {
+// The 1000 Hz tone in a channel mode (1 Left to 5 Binaural, whose right channel plays 1004 Hz).
+WorkingValues twoChannelTone(int64_t mode) {
   WorkingValues v = tone(kConstant);
-  v.Channels = static_cast<quor::ChannelMode>(state.range(0));
+  v.Channels = static_cast<quor::ChannelMode>(mode);
   v.Right.NormInitFreq = static_cast<float>(1004.0L / kRate);
   v.Right.NormFinalFreq = v.Right.NormInitFreq;
   v.Right.PhaseIncrement = static_cast<double>(v.Right.NormInitFreq * 2.0L * quor::kPi);
+  return v;
+}
+
+// Cost of one frame of a two-channel fill of a 1000 Hz sine, 16-bit, per channel mode, to be
+// set beside twice the mono fill's cost per sample.
+void BM_FillFrames(benchmark::State& state) {
+  WorkingValues v = twoChannelTone(state.range(0));
   const FillInputs in{0, true, false, 16};
   std::vector<uint8_t> buffer(kBufferBytes);
   for (auto _ : state) {
@@ -114,6 +122,38 @@ void BM_FillFrames(benchmark::State& state) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FillFrames)->ArgName("mode")->DenseRange(1, 5);
+
+double threadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The same comparison side by side: a two-channel buffer and a mono buffer of the same size
+// (so of twice the samples per frame) filled in turns, so that a busy spell of the machine
+// weighs on both alike. The counter "ratio" is the two-channel fill per frame against twice
+// the mono fill per sample, in processor time.
+void BM_FramesBesideMono(benchmark::State& state) {
+  WorkingValues stereo = twoChannelTone(state.range(0));
+  WorkingValues mono = tone(kConstant);
+  const FillInputs in{0, true, false, 16};
+  std::vector<uint8_t> stereoBuffer(kBufferBytes);
+  std::vector<uint8_t> monoBuffer(kBufferBytes);
+  double stereoSeconds = 0.0;
+  double monoSeconds = 0.0;
+  for (auto _ : state) {
+    const double start = threadSeconds();
+    benchmark::DoNotOptimize(quor::FillFrames(stereo, in, 2, stereoBuffer.data(), kBufferBytes));
+    benchmark::ClobberMemory();
+    const double between = threadSeconds();
+    benchmark::DoNotOptimize(quor::FillBuffer(mono, in, monoBuffer.data(), kBufferBytes));
+    benchmark::ClobberMemory();
+    monoSeconds += threadSeconds() - between;
+    stereoSeconds += between - start;
+  }
+  state.counters["ratio"] = monoSeconds > 0.0 ? stereoSeconds / monoSeconds : 0.0;
+}
+BENCHMARK(BM_FramesBesideMono)->ArgName("mode")->DenseRange(1, 5);
 
 // The same fill with the SSE2 kernels that every x86-64 processor has, as on a machine
 // without AVX2.

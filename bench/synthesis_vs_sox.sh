@@ -65,24 +65,23 @@ for wave in sine square triangle; do
 done
 
 # The two-channel fill per frame against twice the mono fill per sample: a stereo buffer must
-# cost no more than filling its two channels one after the other would. Best of three each.
-frame_ns() {
-  "$bench" --benchmark_filter="^BM_FillFrames/mode:$1\$" --benchmark_repetitions=3 \
+# cost no more than filling its two channels one after the other would. The benchmark fills a
+# two-channel buffer and a mono buffer of the same size in turns and sets their processor times
+# side by side, so that a busy spell of the machine weighs on both alike; median of five.
+side_by_side() {
+  "$bench" --benchmark_filter="^BM_FramesBesideMono/mode:$1\$" --benchmark_repetitions=5 \
     --benchmark_format=json 2>/dev/null |
-    awk -v frames=4096 '
+    awk '
       /"run_type": "iteration"/ { iteration = 1 }
       /"run_type": "aggregate"/ { iteration = 0 }
-      iteration && /"cpu_time":/ { gsub(/[,"]/, ""); c = $2 / frames; if (bc == "" || c < bc) bc = c }
-      END { printf "%.3f\n", bc }'
+      iteration && /"ratio":/ { gsub(/[,"]/, ""); print $2 }' |
+    sort -g | awk '{ r[NR] = $1 } END { printf "%.3f\n", r[int((NR + 1) / 2)] }'
 }
-read -r _ mono_cpu < <(ours_per_sample 0)
-printf '%s\n' "two-channel fill, cpu ns per frame against twice the mono fill's per sample (sine, 16-bit, best of 3)"
+printf '%s\n' "two-channel fill per frame against twice the mono fill per sample (sine, 16-bit; cpu, filled in turns, median of 5)"
 mode=1
 for name in left right both inverted binaural; do
-  stereo=$(frame_ns "$mode")
-  ratio=$(awk -v a="$stereo" -v b="$mono_cpu" 'BEGIN { printf "%.3f", a / (2 * b) }')
-  printf '%-9s stereo %7.2f   2 x mono %7.2f   ratio %5.3f   target <= 1.0: %s\n' \
-    "$name" "$stereo" "$(awk -v b="$mono_cpu" 'BEGIN { printf "%.2f", 2 * b }')" "$ratio" \
+  ratio=$(side_by_side "$mode")
+  printf '%-9s ratio %5.3f   target <= 1.0: %s\n' "$name" "$ratio" \
     "$(awk -v r="$ratio" 'BEGIN { print (r <= 1.0) ? "met" : "NOT met" }')"
   mode=$((mode + 1))
 done

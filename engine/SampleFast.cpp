@@ -115,8 +115,7 @@ FillPlan makePlan(const WorkingValues& v, const FillInputs& in) {
   const double floatStep = std::fabs(plan.fastScale) * 0x1p-24;
   plan.triangleSlack = floatStep * 1.02;
   // The computed ideal product's error grows with the scale: 2^-29 up to the 16-bit one.
-  plan.triangleSlackPerU =
-      floatStep + 0x1p-28 * std::max(1.0, std::fabs(plan.fastScale) * 0x1p-15);
+  plan.triangleSlackPerU = floatStep + 0x1p-28 * std::max(1.0, std::fabs(plan.fastScale) * 0x1p-15);
   plan.idealTriangleSettles = plan.integer && std::fabs(plan.fastScale) <= 0x1p15;
   plan.noiseScale = noiseScaleOf(v.AmplitudeFactor);
   return plan;
@@ -130,6 +129,7 @@ struct Block {
   float single[kBlock];     // float samples: the same
   int64_t trusted[kBlock];  // all ones: the stored sample is exact; 0: compute it exactly
   SlotKind kind[kBlock];
+  int32_t count = 0;  // the slots in use; the kernels run over the rest too, on phase 0
 };
 
 // The extended-precision value of one waveform sample at the plan's scale, before rounding.
@@ -275,9 +275,14 @@ void stepSlots(WorkingValues* const* values, const FillPlan& plan, Block* const*
       }
     }
 #pragma GCC unroll 2
-    for (int32_t c = 0; c < Channels; ++c) {
-      blocks[c]->kind[i] = kind;
-      blocks[c]->phase[i] = kPaired ? pairPhase[c] : phase[c];
+    for (int32_t c = 0; c < Channels; ++c) blocks[c]->kind[i] = kind;
+    if constexpr (kPaired) {
+      // Each half of the vector straight to its block, without a shuffle between.
+      _mm_storel_pd(&blocks[0]->phase[i], pairPhase);
+      _mm_storeh_pd(&blocks[1]->phase[i], pairPhase);
+    } else {
+#pragma GCC unroll 2
+      for (int32_t c = 0; c < Channels; ++c) blocks[c]->phase[i] = phase[c];
     }
     counter = nextCounter(counter);
     if (counter == samplesPerPeriod && loop) {
@@ -295,6 +300,7 @@ void stepSlots(WorkingValues* const* values, const FillPlan& plan, Block* const*
   }
   for (int32_t c = 0; c < Channels; ++c) {
     for (int32_t i = count; i < kBlock; ++i) blocks[c]->phase[i] = 0.0;
+    blocks[c]->count = count;
     values[c]->Phase = phase[c];
     values[c]->PhaseIncrement = increment[c];
     values[c]->SampleCounter = counter;
@@ -361,8 +367,7 @@ QUOR_KERNEL void store(const V& v, void* to) {
 // Float samples of values on the 16-bit scale, as they are written.
 template <class V>
 QUOR_KERNEL void storeFloatSamples(V sixteenBitScale, float* to) {
-  store(__builtin_convertvector(sixteenBitScale * 0x1p-15, typename kernels::Lanes<V>::Narrow),
-        to);
+  store(__builtin_convertvector(sixteenBitScale * 0x1p-15, typename kernels::Lanes<V>::Narrow), to);
 }
 
 // Stores the rounding of a product p on the 16-bit scale: to an integer, or to float32 for
@@ -460,54 +465,75 @@ QUOR_KERNEL void triangleChain(const FillPlan& plan, const double* phase, double
     const V p = tf * plan.fastScale;
     Mask<V> productSafe;
     storeProduct(plan, p, &rounded[i], &single[i], productSafe);
-    const Mask<V> safe =
-        float32RoundingSafe(s) & (peak | float32RoundingSafe(t)) & productSafe;
+    const Mask<V> safe = float32RoundingSafe(s) & (peak | float32RoundingSafe(t)) & productSafe;
     store(load<Mask<V>>(&trusted[i]) & safe, &trusted[i]);
   }
 }
 
-// The chain without the arcsine, for all widths: asin(sin theta) = theta for the reduced float32
-// phase theta, |theta| <= pi/2, so the arcsine of a = float32(sin theta) follows from Taylor's
-// expansion about sin theta, D = a - sin theta, c = cos theta:
+// The chain without the arcsine, for the finer widths. asin(sin theta) = theta for the reduced
+// float32 phase theta, |theta| <= pi/2, so Taylor's expansion about sin theta gives the arcsine
+// of a = float32(sin theta), with D = a - sin theta and c = cos theta:
 //   asin(a) = theta + D / c + D^2 sin theta / (2 c^3) + R,  |R| <= |D|^3 (1 + 2 g^2) / (6 h^5)
-// with g, h the sine and cosine between the two. Wherever the computed cosine is at least 2^-6
-// (and |theta| <= 1.55, which a reduction that missed the nearest multiple of pi fails):
-//  - |D| <= 2^-24 |sin theta| (a float32 rounding), so |R| <= 2^-72 |sin theta|^3 2^30 / 2
-//    <= 2^-43 |sin theta|;
-//  - the computed sine s is within e = 2^-50 |s| + 2^-100 of sin theta (fastSin), and d = a - s
-//    is exact (a is s rounded to fewer bits), so D / c is off by e / c <= 2^-44 |s| + 2^-94;
-//  - c from cosTaylor, within 2^-40 of cos theta, so within 2^-34 of itself: the correction
-//    |D / c| <= 2^-18 |s| moves by under 2^-51 |s|, the second-order term (<= 2^-31) less;
-//  - theta carries 2^-52 |theta| + 2^-100 (reducedAngle), the sums a few ulps more.
-// In all, with |sin theta| <= |theta|, under 2^-42.3 |theta| + 2^-93 from asin(a), and
-// asin(a) >= |theta| (1 - 2^-18) (|D / c| <= 2^-24 tan theta, tan theta / theta < 41): after the
-// product with 2/pi, inside the trust radius 2^-40 |t| + 2^-70 that float32RoundingClear takes
-// (above 2^-30), t = (2/pi) asin(a); s lies within that radius of sin theta too. The rest (a
-// percent, near the peaks, and phases within 2^-30 of a multiple of pi) take the chain with the
-// arcsine.
+// (g, h the sine and cosine between the two). The kernel takes t = (2/pi) asin(a) as
+// (2/pi) theta + k, k = (2/pi) d / c, from the computed sine s, d = a - s (exact: a is s rounded
+// to fewer bits) and a rough cosine, and trusts t's float32 only where the whole radius below
+// rounds alike. Wherever the rough cosine is at least 2^-6:
+//  - |D| <= 2^-24 |sin theta| (a float32 rounding): the second-order term is at most
+//    |D / c| 2^-25 / c^2 <= 2^-13 |D / c|, and R less than 2^-24 of it;
+//  - roughCosine is within 2^-12.5 of cos theta, relative, which moves D / c by as much;
+//  - s, from shortSinTaylor, is within 2^-44.3 |s| of sin theta, which moves D / c by at most
+//    2^-38.3 |theta|; theta carries 2^-52 |theta| + 2^-100 (reducedAngle);
+//  - |D / c| <= 2^-18 |theta|, so |t| >= (2/pi) |theta| (1 - 2^-18), and the products and sums
+//    round by a few 2^-53 |t|.
+// In all, t is within |k| 2^-11.7 + |t| 2^-38.2 + 2^-94 of (2/pi) asin(a), and the radius
+// several times that. s also lies within the radius float32RoundingClear allows for, so its
+// rounding to a is trusted as in the chain. The rest (about a percent, next to the peaks, and
+// phases within 2^-30 of a multiple of pi) take the chain with the arcsine.
 constexpr double kCorrectedTriangleLeastCosine = 0x1p-6;
-constexpr double kCorrectedTriangleLargestAngle = 1.55;
 
+template <class V>
+QUOR_KERNEL V correctedTriangleRadius(V k, V t) {
+  return absolute(k) * 0x1p-10 + absolute(t) * 0x1p-36 + 0x1p-90;
+}
+
+// In five passes over the block: each sample's dependency chain is long, and cutting it into
+// short ones lets the processor overlap many samples (the five take two thirds of the time one
+// pass takes).
 template <class V>
 QUOR_KERNEL void correctedTriangle(const FillPlan& plan, const double* phase, double* rounded,
                                    float* single, int64_t* trusted, int32_t n) {
+  double thetas[kBlock];
+  double sines[kBlock];
+  double quotients[kBlock];  // (2/pi) / c
+  double floats[kBlock];     // t's float32
   for (int32_t i = 0; i < n; i += kLanes<V>) {
     const V x = load<V>(&phase[i]);
     const Mask<V> usable = inFastRange(x);
-    const V theta = kernels::reducedAngle(float32Of(usable ? x : 0.0));
-    const V s = kernels::detail::sinTaylor(theta);
-    const V a = float32Of(s);
-    const V c = kernels::detail::cosTaylor(theta);
-    const V inverse = 1.0 / c;
-    const V r = (a - s) * inverse;
-    const V t = (theta + (r + 0.5 * r * (r * s * inverse))) * kTwoOverPi;
-    const V tf = float32Of(t);
-    Mask<V> productSafe;
-    storeProduct(plan, tf * plan.fastScale, &rounded[i], &single[i], productSafe);
-    store(usable & (c >= kCorrectedTriangleLeastCosine) &
-              (absolute(theta) <= kCorrectedTriangleLargestAngle) & float32RoundingClear(s) &
-              float32RoundingClear(t) & productSafe,
+    store(kernels::reducedAngle(float32Of(usable ? x : 0.0)), &thetas[i]);
+    store(usable, &trusted[i]);
+  }
+  for (int32_t i = 0; i < n; i += kLanes<V>) {
+    store(kernels::shortSinTaylor(load<V>(&thetas[i])), &sines[i]);
+  }
+  for (int32_t i = 0; i < n; i += kLanes<V>) {
+    const V c = kernels::roughCosine(load<V>(&thetas[i]));
+    store(kTwoOverPi / c, &quotients[i]);
+    store(load<Mask<V>>(&trusted[i]) & (c >= kCorrectedTriangleLeastCosine), &trusted[i]);
+  }
+  for (int32_t i = 0; i < n; i += kLanes<V>) {
+    const V s = load<V>(&sines[i]);
+    const V k = (float32Of(s) - s) * load<V>(&quotients[i]);
+    const V t = load<V>(&thetas[i]) * kTwoOverPi + k;
+    const V radius = correctedTriangleRadius(k, t);
+    const V tf = float32Of(t - radius);
+    store(tf, &floats[i]);
+    store(load<Mask<V>>(&trusted[i]) & float32RoundingClear(s) & (tf == float32Of(t + radius)),
           &trusted[i]);
+  }
+  for (int32_t i = 0; i < n; i += kLanes<V>) {
+    Mask<V> productSafe;
+    storeProduct(plan, load<V>(&floats[i]) * plan.fastScale, &rounded[i], &single[i], productSafe);
+    store(load<Mask<V>>(&trusted[i]) & productSafe, &trusted[i]);
   }
 }
 
@@ -558,9 +584,11 @@ QUOR_KERNEL void triangleKernel(const FillPlan& plan, Block& b) {
     float single[kBlock];
     int64_t trusted[kBlock];
   } rest;
-  // Held slots are gathered too when untrusted: rare, and harmless.
+  // Held slots are gathered too when untrusted: rare, and harmless. The unused end of a
+  // block is not: its phase 0 is never trusted, and a buffer whose size is no multiple of the
+  // block (three-byte samples) would take a third of a block through the chain each time.
   int32_t count = 0;
-  for (int32_t group = 0; group < kBlock; group += 4) {
+  for (int32_t group = 0; group < b.count; group += 4) {
     const int64_t* t = &b.trusted[group];
     if ((t[0] & t[1] & t[2] & t[3]) != 0) continue;
     for (int32_t i = group; i < group + 4; ++i) {
@@ -609,16 +637,25 @@ void evaluateWithSse2(const FillPlan& plan, Block& b) {
   evaluateWaveform<kernels::Vec2>(plan, b);
 }
 
-// The same arithmetic four lanes wide where the processor has AVX2 (nearly all since 2013);
-// results are identical, only faster.
-[[gnu::target("avx2")]] void evaluateWithAvx2(const FillPlan& plan, Block& b) {
+// The same arithmetic four lanes wide where the processor has AVX2 and FMA (nearly all since
+// 2013); samples are identical, only faster. A fused multiply-add rounds once where a product
+// and a sum round twice, which keeps every result inside the bounds the trust tests allow for;
+// GCC fuses them here, after inlining, and clang, which decides by the source of each
+// expression, leaves them apart.
+#if defined(__clang__)
+#define QUOR_FUSED_MULTIPLY_ADD
+#else
+#define QUOR_FUSED_MULTIPLY_ADD __attribute__((optimize("fp-contract=fast")))
+#endif
+[[gnu::target("avx2,fma")]] QUOR_FUSED_MULTIPLY_ADD void evaluateWithAvx2(const FillPlan& plan,
+                                                                          Block& b) {
   evaluateWaveform<kernels::Vec4>(plan, b);
 }
 
 using EvaluateFunction = void (*)(const FillPlan&, Block&);
 
 EvaluateFunction evaluatorFor(const FillPlan& plan) {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
+  static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
   if (!plan.fastScaleUsable) {
     return [](const FillPlan&, Block& b) {
       for (int64_t& t : b.trusted) t = 0;
@@ -635,6 +672,44 @@ inline void storeSixteenBit(int32_t sample, uint8_t* to) {
   } else {
     to[0] = static_cast<uint8_t>(bits & 0xFF);
     to[1] = static_cast<uint8_t>(bits >> 8);
+  }
+}
+
+// Four trusted 16-bit samples as 32-bit integers whose low 16 bits stand sign-extended, so
+// that the saturating packs below keep exactly the low 16 bits that storeSixteenBit writes
+// (which matters only for a hand-made level above full scale). The samples are integers: the
+// truncating conversion changes nothing.
+inline __m128i fourSixteenBitSamples(const double* rounded) {
+  const __m128i samples = _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_loadu_pd(rounded)),
+                                             _mm_cvttpd_epi32(_mm_loadu_pd(rounded + 2)));
+  return _mm_srai_epi32(_mm_slli_epi32(samples, 16), 16);
+}
+
+inline __m128i eightSixteenBitSamples(const double* rounded) {
+  return _mm_packs_epi32(fourSixteenBitSamples(rounded), fourSixteenBitSamples(rounded + 4));
+}
+
+// `count` trusted samples as consecutive 16-bit slots, eight to a store.
+void storeSixteenBitSlots(const double* rounded, int32_t count, uint8_t* out) {
+  int32_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), eightSixteenBitSamples(rounded + i));
+  }
+  for (; i < count; ++i) storeSixteenBit(static_cast<int32_t>(rounded[i]), out + 2 * i);
+}
+
+// Two channels' trusted samples as `count` frames of two 16-bit slots, eight frames at a time.
+void storeSixteenBitFrames(const double* left, const double* right, int32_t count, uint8_t* out) {
+  int32_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m128i l = eightSixteenBitSamples(left + i);
+    const __m128i r = eightSixteenBitSamples(right + i);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), _mm_unpacklo_epi16(l, r));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i + 16), _mm_unpackhi_epi16(l, r));
+  }
+  for (; i < count; ++i) {
+    storeSixteenBit(static_cast<int32_t>(left[i]), out + 4 * i);
+    storeSixteenBit(static_cast<int32_t>(right[i]), out + 4 * i + 2);
   }
 }
 
@@ -662,8 +737,8 @@ bool allComputedAndTrusted(const Block& b, int32_t count) {
 
 // Whether both blocks are the plain conversion that writeSlots vectorises, on a processor
 // that stores the low byte first.
-bool plainSixteenBitFrames(const FillPlan& plan, bool dither, const Block& left,
-                           const Block& right, int32_t count) {
+bool plainSixteenBitFrames(const FillPlan& plan, bool dither, const Block& left, const Block& right,
+                           int32_t count) {
   return std::endian::native == std::endian::little && plan.format == SlotFormat::Sixteen &&
          !plan.positiveOffset && !dither && count > 0 && allComputedAndTrusted(left, count) &&
          allComputedAndTrusted(right, count);
@@ -676,15 +751,11 @@ bool plainSixteenBitFrames(const FillPlan& plan, bool dither, const Block& left,
 int32_t writeSlots(const FillPlan& plan, const Block& b, int32_t count, int32_t current,
                    uint8_t* out, int32_t stride, uint64_t* dither) {
   const SlotFormat format = plan.format;
-  // Most blocks of a tone are a plain conversion, which the compiler vectorises.
+  // Most blocks of a tone are a plain conversion.
   if (format != SlotFormat::Eight && !plan.positiveOffset && dither == nullptr && count > 0 &&
       allComputedAndTrusted(b, count)) {
     if (format == SlotFormat::Sixteen && stride == 2) {
-      const auto store = [&](int32_t slots) {
-        for (int32_t i = 0; i < slots; ++i)
-          storeSixteenBit(static_cast<int32_t>(b.rounded[i]), out + 2 * i);
-      };
-      count == kBlock ? store(kBlock) : store(count);
+      storeSixteenBitSlots(b.rounded, count, out);
     } else if (format == SlotFormat::Sixteen) {
       for (int32_t i = 0; i < count; ++i)
         storeSixteenBit(static_cast<int32_t>(b.rounded[i]), out + stride * i);
@@ -714,7 +785,7 @@ int32_t writeSlots(const FillPlan& plan, const Block& b, int32_t count, int32_t 
   for (int32_t i = 0; i < count; ++i) {
     const SlotKind kind = b.kind[i];
     if (kind == SlotKind::kComputed) {
-      const int32_t sample = dither != nullptr    ? ditheredSlot(plan, b.phase[i], *dither)
+      const int32_t sample = dither != nullptr   ? ditheredSlot(plan, b.phase[i], *dither)
                              : b.trusted[i] != 0 ? trustedSample(plan, b, i)
                                                  : exactSample(plan, b.phase[i]);
       current = positiveOffset ? withPositiveOffset(format, sample) : sample;
@@ -845,13 +916,7 @@ bool FillChannelPair(WorkingValues& left, WorkingValues& right, const FillInputs
       evaluate(plan, rightBlock);
     }
     if (plainSixteenBitFrames(plan, dither, leftBlock, rightBlock, count)) {
-      // Whole frames of two samples, which the compiler converts a vector at a time.
-      for (int32_t i = 0; i < count; ++i) {
-        const auto l = static_cast<uint16_t>(static_cast<int32_t>(leftBlock.rounded[i]));
-        const auto r = static_cast<uint16_t>(static_cast<int32_t>(rightBlock.rounded[i]));
-        const uint32_t frame = l | static_cast<uint32_t>(r) << 16;
-        std::memcpy(out + 4 * i, &frame, 4);
-      }
+      storeSixteenBitFrames(leftBlock.rounded, rightBlock.rounded, count, out);
       left.CurrentSample = static_cast<int32_t>(leftBlock.rounded[count - 1]);
       right.CurrentSample = static_cast<int32_t>(rightBlock.rounded[count - 1]);
       continue;

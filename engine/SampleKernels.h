@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Double-precision sine and arcsine for the fast fill, written once for a plain double and for
-// vectors of doubles (Vec2 for SSE2, Vec4 for AVX2; every lane computes exactly what the plain
-// double does). They do not have to be exact: the fill only trusts a result that lies far enough
-// from every rounding boundary it is about to cross, and the bounds below say how far is far
-// enough.
+// vectors of doubles (Vec2 for SSE2, Vec4 for AVX2; every lane computes what the plain double
+// does, except where float32Of says otherwise, and where the fill's AVX2 build fuses a multiply
+// and an add, which only rounds less). They do not have to be exact: the fill only trusts a
+// result that lies far enough from every rounding boundary it is about to cross, and the bounds
+// below say how far is far enough.
 //
 // Error bounds, for |x| <= kFastArgumentLimit and |a| < 1 (derivation next to each function):
 //   |fastSin(x) - sin(x)|              <= 2^-50 |sin(x)| + 2^-100
 //   |fastAsin(a) - asin(a)|            <= 2^-49 |asin(a)|
+//   |shortSinTaylor(r) - sin(r)|       <= 2^-44.3 |sin(r)|      for |r| <= pi/2
+//   |roughCosine(r) - cos(r)|          <= 2^-12.5 cos(r)        for |r| <= pi/2
 // glibc's sinl and atanl, the extended-precision yardstick, stay within about 2^-62 relative.
 // Rounding the arcsine result to double and multiplying by 2/pi adds under 2^-52. The fill's
 // margins (kRelativeMargin, kAbsoluteMargin) are 2^8 and 2^30 times wider than these sums.
@@ -95,9 +98,16 @@ QUOR_KERNEL Vec4 squareRoot(Vec4 x) {
 QUOR_KERNEL double float32Of(double x) {
   return static_cast<float>(x);
 }
+// The vector form adds and takes away m, the number's own power of two times 2^29 (with its
+// sign): the sum's last bit is then the float32's, so it rounds to 24 significant bits, ties to
+// even. That is the float32 for every number in float32's normal range and for +0 (-0 comes back
+// as +0), and it takes four plain operations where the conversion there and back takes five,
+// three of them shuffles. Below 2^-126, where a float32 keeps fewer bits, it differs; no trust
+// test passes a result that such a number could change.
 template <class V>
 QUOR_KERNEL V float32Of(V x) {
-  return __builtin_convertvector(__builtin_convertvector(x, typename Lanes<V>::Narrow), V);
+  const V m = fromBits<V>(bitsOf(x) & static_cast<int64_t>(0xFFF0000000000000u)) * 0x1p29;
+  return (x + m) - m;
 }
 
 // Beyond this the reduction constants stop being exact multiples (k * kPi1 needs k < 2^20).
@@ -149,7 +159,7 @@ constexpr double inverseFactorial(int n) {
 // in z = r^2 is summed in Estrin's order (pairs, then pairs of pairs) for a short dependency
 // chain; every partial sum is dominated by its leading coefficient (|z| <= 2.47 shrinks each
 // next term by at least 4), so each carries a rounding error of a few ulps at most.
-// r^2, r^4, r^8 and r^16, the powers both series below are summed with.
+// r^2, r^4, r^8 and r^16, the powers the series below is summed with.
 template <class T>
 struct EvenPowers {
   T z, z2, z4, z8;
@@ -176,19 +186,6 @@ QUOR_KERNEL T sinTaylor(T r) {
   const T d2 = c4 + z2 * c5;
   const T p = (d0 + z4 * d1) + z8 * d2;
   return r + r * (z * p);
-}
-
-// Taylor series of cos on |r| <= 1.55 to the term in r^16, for callers that need the cosine to
-// about 2^-40 absolutely: the first omitted term, 1.55^18 / 18!, is below 2^-41, and the sums
-// (every partial sum below 1.2 in magnitude) round by a few ulps of 1, 2^-50.
-template <class T>
-QUOR_KERNEL T cosTaylor(T r) {
-  const auto [z, z2, z4, z8] = evenPowers(r);
-  const T e0 = 1.0 - z * 0.5;
-  const T e1 = inverseFactorial(4) - z * inverseFactorial(6);
-  const T e2 = inverseFactorial(8) - z * inverseFactorial(10);
-  const T e3 = inverseFactorial(12) - z * inverseFactorial(14);
-  return (e0 + z2 * e1) + z4 * (e2 + z2 * e3) + z8 * inverseFactorial(16);
 }
 
 // Rational approximation R(t) of (asin(s) - s) / s^3 with t = s^2 on 0 <= t <= 1/4; its error
@@ -227,6 +224,33 @@ QUOR_KERNEL T reducedAngle(T x) {
   const auto oddMultiple = bitsOf(shifted) << 63;
   const T r = ((x - k * kPi1) - k * kPi2) - k * kPi3;
   return fromBits<T>(bitsOf(r) ^ oddMultiple);
+}
+
+// The same series to the term in r^17, for |r| <= pi/2 (plus a rounding slack), within
+// 2^-44.3 |sin r|: the first omitted term, |r|^19 / 19!, is below 2^-45 |r| there, and
+// |sin r| >= (2/pi) |r|; the sums add a few ulps.
+template <class T>
+QUOR_KERNEL T shortSinTaylor(T r) {
+  using namespace detail;
+  const T z = r * r;
+  const T z2 = z * z;
+  const T c0 = -inverseFactorial(3) + z * inverseFactorial(5);
+  const T c1 = -inverseFactorial(7) + z * inverseFactorial(9);
+  const T c2 = -inverseFactorial(11) + z * inverseFactorial(13);
+  const T c3 = -inverseFactorial(15) + z * inverseFactorial(17);
+  const T p = (c0 + z2 * c1) + (z2 * z2) * (c2 + z2 * c3);
+  return r + r * (z * p);
+}
+
+// cos r for |r| <= pi/2 within 2^-12.5 of itself, for callers that only scale a small
+// correction by it: sin u for u = pi/2 - |r| by Taylor's series to u^7, whose first omitted term,
+// u^9 / 9!, is below 2^-12.6 of sin u >= (2/pi) u there. Beyond pi/2 it answers less than zero.
+template <class T>
+QUOR_KERNEL T roughCosine(T r) {
+  using namespace detail;
+  const T u = kHalfPiHigh - absolute(r);
+  const T w = u * u;
+  return u + u * (w * (-inverseFactorial(3) + w * (inverseFactorial(5) - w * inverseFactorial(7))));
 }
 
 // sin x for |x| <= kFastArgumentLimit (reducedAngle's conditions). The series adds at most

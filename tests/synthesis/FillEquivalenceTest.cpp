@@ -203,7 +203,9 @@ TEST(FillEquivalence, ChannelPairsAreEachChannelFilledAlone) {
         WorkingValues leftAlone = left;
         WorkingValues rightAlone = right;
         const int32_t width = slotBytes(slotFormatOf(bits));
-        const int32_t frames = 3000;
+        // Whole blocks and a part block, whose ends fall anywhere in the eight frames the
+        // 16-bit frames are written in.
+        const int32_t frames = 2997 + round;
         std::vector<uint8_t> pair(static_cast<size_t>(frames * 2 * width));
         std::vector<uint8_t> alone(pair.size());
         for (int buffer = 0; buffer < 6; ++buffer) {
@@ -331,8 +333,8 @@ TEST(FillEquivalence, DitheredTonesAtEveryIntegerWidth) {
       v.DitherState = kDitherSeed;
       FillInputs in{waveform, true, waveform == 0, bits};
       in.dither = true;
-      ASSERT_TRUE(fillsAgree(v, in, 4095, 5, &total)) << "bits " << bits << " waveform "
-                                                      << waveform;
+      ASSERT_TRUE(fillsAgree(v, in, 4095, 5, &total))
+          << "bits " << bits << " waveform " << waveform;
     }
   }
 }

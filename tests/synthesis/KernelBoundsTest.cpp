@@ -51,6 +51,22 @@ TEST(KernelBounds, SineNextToMultiplesOfPi) {
   expectSineWithinBound(-0x1p-30);
 }
 
+// The triangle's arcsine-free path takes the shorter series on reduced angles only, and
+// relies on 2^-44.3 |sin r|; the ends of the interval are where it is weakest.
+TEST(KernelBounds, ShortSineSeriesOverReducedAngles) {
+  std::mt19937_64 random(27);
+  std::uniform_real_distribution<double> angle(-M_PI / 2 - 1e-15, M_PI / 2 + 1e-15);
+  const auto expectWithinBound = [](double r) {
+    const long double exact = sinl(static_cast<long double>(r));
+    const long double error = fabsl(static_cast<long double>(shortSinTaylor(r)) - exact);
+    ASSERT_LE(error, fabsl(exact) * 0x1.9fdf8bcce534cp-45L) << "r = " << r;  // 2^-44.3
+  };
+  for (int i = 0; i < 200000; ++i) expectWithinBound(angle(random));
+  for (const double end : {M_PI / 2, -M_PI / 2, 1.5, 0x1p-30, -0x1p-1000}) expectWithinBound(end);
+  const Vec4 r{1.57, -0.3, 1e-9, 1.2};
+  for (int lane = 0; lane < 4; ++lane) ASSERT_EQ(shortSinTaylor(r)[lane], shortSinTaylor(r[lane]));
+}
+
 void expectArcsineWithinBound(double a) {
   const long double exact = asinl(static_cast<long double>(a));
   const long double error = fabsl(static_cast<long double>(fastAsin(a)) - exact);
@@ -74,22 +90,23 @@ TEST(KernelBounds, ArcsineOverFloatArguments) {
   EXPECT_EQ(fastAsin(0.0), 0.0);
 }
 
-// The triangle's arcsine-free path needs the cosine to 2^-40 absolutely on |r| <= 1.55, and
-// only there; the ends of the interval are where the series is weakest.
-TEST(KernelBounds, CosineSeriesOverTheCorrectedTrianglesRange) {
+// The triangle's arcsine-free path scales its correction by a rough cosine, trusted to 2^-12.5
+// of itself on |r| <= pi/2 (and to answer below zero beyond, where the reduction missed); the
+// ends of the interval are where the series is weakest.
+TEST(KernelBounds, RoughCosineOverTheCorrectedTrianglesRange) {
   std::mt19937_64 random(26);
-  std::uniform_real_distribution<double> angle(-1.55, 1.55);
+  std::uniform_real_distribution<double> angle(-M_PI / 2, M_PI / 2);
   const auto expectWithinBound = [](double r) {
-    const long double error =
-        fabsl(static_cast<long double>(detail::cosTaylor(r)) - cosl(static_cast<long double>(r)));
-    ASSERT_LE(error, 0x1p-40L) << "r = " << r;
+    const long double exact = cosl(static_cast<long double>(r));
+    const long double error = fabsl(static_cast<long double>(roughCosine(r)) - exact);
+    ASSERT_LE(error, exact * 0x1.6a09e667f3bcdp-13L) << "r = " << r;  // 2^-12.5
   };
   for (int i = 0; i < 200000; ++i) expectWithinBound(angle(random));
-  for (const double end : {1.55, -1.55, 0.0, 0x1p-40}) expectWithinBound(end);
+  for (const double end : {0.0, 0x1p-40, 1.55, -1.5707, 1.5707963}) expectWithinBound(end);
+  EXPECT_LT(roughCosine(1.5707963267948968), 0.0);
+  EXPECT_LT(roughCosine(-1.58), 0.0);
   const Vec4 r{1.55, -0.3, 1e-9, 1.2};
-  for (int lane = 0; lane < 4; ++lane) {
-    ASSERT_EQ(detail::cosTaylor(r)[lane], detail::cosTaylor(r[lane]));
-  }
+  for (int lane = 0; lane < 4; ++lane) ASSERT_EQ(roughCosine(r)[lane], roughCosine(r[lane]));
 }
 
 // The fill runs the kernels on vectors; each lane must give exactly the scalar result that
