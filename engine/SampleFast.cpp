@@ -275,14 +275,9 @@ void stepSlots(WorkingValues* const* values, const FillPlan& plan, Block* const*
       }
     }
 #pragma GCC unroll 2
-    for (int32_t c = 0; c < Channels; ++c) blocks[c]->kind[i] = kind;
-    if constexpr (kPaired) {
-      // Each half of the vector straight to its block, without a shuffle between.
-      _mm_storel_pd(&blocks[0]->phase[i], pairPhase);
-      _mm_storeh_pd(&blocks[1]->phase[i], pairPhase);
-    } else {
-#pragma GCC unroll 2
-      for (int32_t c = 0; c < Channels; ++c) blocks[c]->phase[i] = phase[c];
+    for (int32_t c = 0; c < Channels; ++c) {
+      blocks[c]->kind[i] = kind;
+      blocks[c]->phase[i] = kPaired ? pairPhase[c] : phase[c];
     }
     counter = nextCounter(counter);
     if (counter == samplesPerPeriod && loop) {
@@ -524,11 +519,9 @@ QUOR_KERNEL void correctedTriangle(const FillPlan& plan, const double* phase, do
     const V s = load<V>(&sines[i]);
     const V k = (float32Of(s) - s) * load<V>(&quotients[i]);
     const V t = load<V>(&thetas[i]) * kTwoOverPi + k;
-    const V radius = correctedTriangleRadius(k, t);
-    const V tf = float32Of(t - radius);
-    store(tf, &floats[i]);
-    store(load<Mask<V>>(&trusted[i]) & float32RoundingClear(s) & (tf == float32Of(t + radius)),
-          &trusted[i]);
+    Mask<V> alike;
+    store(kernels::float32Across(t, correctedTriangleRadius(k, t), alike), &floats[i]);
+    store(load<Mask<V>>(&trusted[i]) & float32RoundingClear(s) & alike, &trusted[i]);
   }
   for (int32_t i = 0; i < n; i += kLanes<V>) {
     Mask<V> productSafe;
@@ -804,37 +797,36 @@ int32_t writeSlots(const FillPlan& plan, const Block& b, int32_t count, int32_t 
 // Noise steps on with the phase, on every slot that steps it; a silent slot drops its sample.
 void noiseBlock(const FillPlan& plan, WorkingValues& v, Block& b, int32_t count) {
   for (int32_t i = 0; i < kBlock; ++i) b.trusted[i] = -1;
-  int32_t noise[kBlock];
   int32_t drawn = 0;
   for (int32_t i = 0; i < count; ++i) drawn += b.kind[i] != SlotKind::kHeld;
-  if (drawn == count) {
-    // Every slot takes a sample: the block's own order, without the gather.
-    noiseSamples(plan.waveform, v.Noise, v.SampleRate, b.phase, count, noise);
-    if (plan.integer) {
-      noise::scaledNoise(plan.noiseScale, noise, count, plan.format == SlotFormat::TwentyFour,
-                         b.rounded);
-    } else {
-      for (int32_t i = 0; i < count; ++i)
-        b.single[i] = static_cast<float>(noiseFloat(plan.noiseScale, noise[i]) * 0x1p-15);
+  // Where every slot takes a sample, the usual case, the block's own order serves without a
+  // gather and a scatter.
+  const bool everySlot = drawn == count;
+  double gatheredPhase[kBlock];
+  int32_t slot[kBlock];
+  if (!everySlot) {
+    drawn = 0;
+    for (int32_t i = 0; i < count; ++i) {
+      gatheredPhase[drawn] = b.phase[i];
+      slot[drawn] = i;
+      drawn += b.kind[i] != SlotKind::kHeld;
+    }
+  }
+  int32_t noise[kBlock];
+  noiseSamples(plan.waveform, v.Noise, v.SampleRate, everySlot ? b.phase : gatheredPhase, drawn,
+               noise);
+  if (plan.integer) {
+    double scaled[kBlock];
+    noise::scaledNoise(plan.noiseScale, noise, drawn, plan.format == SlotFormat::TwentyFour,
+                       everySlot ? b.rounded : scaled);
+    if (!everySlot) {
+      for (int32_t j = 0; j < drawn; ++j) b.rounded[slot[j]] = scaled[j];
     }
     return;
   }
-  double phase[kBlock];
-  int32_t slot[kBlock];
-  drawn = 0;
-  for (int32_t i = 0; i < count; ++i) {
-    phase[drawn] = b.phase[i];
-    slot[drawn] = i;
-    drawn += b.kind[i] != SlotKind::kHeld;
-  }
-  noiseSamples(plan.waveform, v.Noise, v.SampleRate, phase, drawn, noise);
   for (int32_t j = 0; j < drawn; ++j) {
-    if (plan.integer) {
-      b.rounded[slot[j]] =
-          noiseInteger(plan.noiseScale, noise[j], plan.format == SlotFormat::TwentyFour);
-    } else {
-      b.single[slot[j]] = static_cast<float>(noiseFloat(plan.noiseScale, noise[j]) * 0x1p-15);
-    }
+    b.single[everySlot ? j : slot[j]] =
+        static_cast<float>(noiseFloat(plan.noiseScale, noise[j]) * 0x1p-15);
   }
 }
 

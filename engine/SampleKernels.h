@@ -122,12 +122,22 @@ QUOR_KERNEL T trustRadius(T r) {
   return absolute(r) * kRelativeMargin + kAbsoluteMargin;
 }
 
-// Whether every value within trustRadius(r) of r rounds to the same float32 as r. The sums
-// themselves round by at most 2^-53 |r|, far inside the radius.
+// The float32 that every value within `radius` of r rounds to, where they all round to one;
+// `alike` says whether they do. The sums themselves round by at most 2^-53 |r|, far inside any
+// radius the kernels take.
+template <class T>
+QUOR_KERNEL T float32Across(T r, T radius, typename Lanes<T>::Condition& alike) {
+  const T low = float32Of(r - radius);
+  alike = low == float32Of(r + radius);
+  return low;
+}
+
+// Whether every value within trustRadius(r) of r rounds to the same float32 as r.
 template <class T>
 QUOR_KERNEL typename Lanes<T>::Condition float32RoundingSafe(T r) {
-  const T radius = trustRadius(r);
-  return float32Of(r - radius) == float32Of(r + radius);
+  typename Lanes<T>::Condition alike;
+  float32Across(r, trustRadius(r), alike);
+  return alike;
 }
 
 // Round to the nearest integer, ties to even (the default rounding mode), for |x| < 2^51.
@@ -159,22 +169,12 @@ constexpr double inverseFactorial(int n) {
 // in z = r^2 is summed in Estrin's order (pairs, then pairs of pairs) for a short dependency
 // chain; every partial sum is dominated by its leading coefficient (|z| <= 2.47 shrinks each
 // next term by at least 4), so each carries a rounding error of a few ulps at most.
-// r^2, r^4, r^8 and r^16, the powers the series below is summed with.
 template <class T>
-struct EvenPowers {
-  T z, z2, z4, z8;
-};
-template <class T>
-QUOR_KERNEL EvenPowers<T> evenPowers(T r) {
+QUOR_KERNEL T sinTaylor(T r) {
   const T z = r * r;
   const T z2 = z * z;
   const T z4 = z2 * z2;
-  return {z, z2, z4, z4 * z4};
-}
-
-template <class T>
-QUOR_KERNEL T sinTaylor(T r) {
-  const auto [z, z2, z4, z8] = evenPowers(r);
+  const T z8 = z4 * z4;
   const T c0 = -inverseFactorial(3) + z * inverseFactorial(5);
   const T c1 = -inverseFactorial(7) + z * inverseFactorial(9);
   const T c2 = -inverseFactorial(11) + z * inverseFactorial(13);

@@ -76,9 +76,10 @@ TEST_P(TriangleShortcut, SamplesNextToHalfIntegers) {
 
 // At 24 bits and in float every sample takes the chain without its arcsine (a first-order
 // correction of the ideal triangle) except next to the peaks, where it hands over to the chain
-// with the arcsine; every float phase on both sides of that edge, at both peaks.
+// with the arcsine, as the cosine falls below 2^-6; every float phase on both sides of that
+// edge, at both peaks.
 TEST_P(TriangleShortcut, EveryFloatPhaseWhereTheCorrectionHandsOverAtFinerWidths) {
-  const float edge = 1.55f;
+  const auto edge = static_cast<float>(M_PI / 2 - std::asin(0x1p-6));
   for (const float at : {edge, static_cast<float>(M_PI) - edge, static_cast<float>(M_PI) + edge,
                          static_cast<float>(2 * M_PI) - edge}) {
     for (const int32_t bits : {24, 32}) {

@@ -15,10 +15,11 @@ namespace quor::tools {
 void fillDeviceList(MemoryControls& controls, audio::ToneOutputAdapter& output,
                     const audio::OutputDevice& device);
 
-// Works the request into the controls as a user would: the settings first, then the tone, in
-// the order a user goes down the window. Handlers may throw ToneError.
 // Sets the program's A4, which every note name is read from, as --a4 asks.
 void useNoteReference(const QuorgenRequest& request);
+
+// Works the request into the controls as a user would: the settings first, then the tone, in
+// the order a user goes down the window. Handlers may throw ToneError.
 void applyRequest(const QuorgenRequest& request, MemoryControls& controls);
 
 // Brings the in-memory window to what the command line asks for, as the window would get
