@@ -691,6 +691,36 @@ void storeSixteenBitSlots(const double* rounded, int32_t count, uint8_t* out) {
   for (; i < count; ++i) storeSixteenBit(static_cast<int32_t>(rounded[i]), out + 2 * i);
 }
 
+// Four trusted samples' low three bytes each, packed into the first 12 bytes (the last four
+// are zero): each 64-bit lane joins its two samples into six bytes, then the upper lane's six
+// move down next to the lower's.
+inline __m128i fourTwentyFourBitSamples(const double* rounded) {
+  const __m128i samples = _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_loadu_pd(rounded)),
+                                             _mm_cvttpd_epi32(_mm_loadu_pd(rounded + 2)));
+  const __m128i pairs =
+      _mm_or_si128(_mm_and_si128(samples, _mm_set1_epi64x(0xFFFFFF)),
+                   _mm_and_si128(_mm_srli_epi64(samples, 8), _mm_set1_epi64x(0xFFFFFF000000)));
+  return _mm_or_si128(_mm_move_epi64(pairs),
+                      _mm_slli_si128(_mm_unpackhi_epi64(pairs, _mm_setzero_si128()), 6));
+}
+
+// `count` trusted samples as consecutive 3-byte slots, on a processor that stores the low byte
+// first. Each store writes 16 bytes for 12, the next overwriting the rest; near the end, where a
+// store would reach past the last slot, four bytes at a time, and the last sample its three.
+void storeTwentyFourBitSlots(const double* rounded, int32_t count, uint8_t* out) {
+  int32_t i = 0;
+  for (; i + 6 <= count; i += 4) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * i),
+                     fourTwentyFourBitSamples(rounded + i));
+  }
+  for (; i + 1 < count; ++i) {
+    const auto bits = static_cast<uint32_t>(static_cast<int32_t>(rounded[i]));
+    std::memcpy(out + 3 * i, &bits, 4);
+  }
+  storeSlot(SlotFormat::TwentyFour, static_cast<int32_t>(rounded[count - 1]),
+            out + 3 * (count - 1));
+}
+
 // Two channels' trusted samples as `count` frames of two 16-bit slots, eight frames at a time.
 void storeSixteenBitFrames(const double* left, const double* right, int32_t count, uint8_t* out) {
   int32_t i = 0;
@@ -754,13 +784,7 @@ int32_t writeSlots(const FillPlan& plan, const Block& b, int32_t count, int32_t 
         storeSixteenBit(static_cast<int32_t>(b.rounded[i]), out + stride * i);
     } else if (format == SlotFormat::TwentyFour && std::endian::native == std::endian::little &&
                stride == 3) {
-      // Four bytes at a time, each store's last byte overwritten by the next; the last sample
-      // alone stays within its three.
-      for (int32_t i = 0; i + 1 < count; ++i) {
-        const auto bits = static_cast<uint32_t>(static_cast<int32_t>(b.rounded[i]));
-        std::memcpy(out + 3 * i, &bits, 4);
-      }
-      storeSlot(format, static_cast<int32_t>(b.rounded[count - 1]), out + 3 * (count - 1));
+      storeTwentyFourBitSlots(b.rounded, count, out);
     } else if (format == SlotFormat::Float && std::endian::native == std::endian::little &&
                stride == 4) {
       // Already the bytes of the file.

@@ -232,6 +232,28 @@ TEST(FillEquivalence, ChannelPairsAreEachChannelFilledAlone) {
   }
 }
 
+// 24-bit slots go out four to a 16-bit store: buffers that end on every slot near those
+// stores, within a first block and after whole ones, and with bytes to spare that hold no slot.
+TEST(FillEquivalence, TwentyFourBitBuffersEndingOnEverySlot) {
+  int64_t total = 0;
+  for (int32_t blocks : {0, 1, 3}) {
+    for (int32_t slots = 1; slots <= 20; ++slots) {
+      for (int32_t waveform : {0, 2}) {
+        ToneSetup setup;
+        setup.sampleRate = 48000;
+        setup.frequency = 997.0L + slots;
+        setup.level = 100 - slots;
+        WorkingValues v = startedTone(setup, false);
+        const FillInputs in{waveform, true, false, 24};
+        const int32_t size = 3 * (256 * blocks + slots) + slots % 3;
+        ASSERT_TRUE(fillsAgree(v, in, size, 3, &total))
+            << "slots " << slots << " blocks " << blocks;
+      }
+    }
+  }
+  EXPECT_EQ(total, 3 * 2 * (20 * 256 * (0 + 1 + 3) + 3 * 210));
+}
+
 // Every level at a fixed tone: the scale factor changes the rounding of every sample.
 TEST(FillEquivalence, EveryLevelWithAndWithoutOffset) {
   int64_t total = 0;

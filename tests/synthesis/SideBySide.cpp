@@ -46,9 +46,10 @@ bool sameBits(double a, double b) {
 ::testing::AssertionResult fillsAgree(WorkingValues& values, const FillInputs& inputs, int32_t size,
                                       int32_t buffers, int64_t* samples) {
   WorkingValues plain = values;
-  // One guard byte past the end shows a write beyond `size`.
-  std::vector<uint8_t> fast(static_cast<size_t>(size) + 1, 0xA5);
-  std::vector<uint8_t> slow(static_cast<size_t>(size) + 1, 0x5A);
+  // Guard bytes past the last slot show a write beyond it; the widest store is 16 bytes.
+  constexpr int32_t kGuard = 16;
+  std::vector<uint8_t> fast(static_cast<size_t>(size + kGuard), 0xA5);
+  std::vector<uint8_t> slow(static_cast<size_t>(size + kGuard), 0x5A);
   for (int32_t n = 0; n < buffers; ++n) {
     const bool fastAnswer = FillBuffer(values, inputs, fast.data(), size);
     const bool slowAnswer = reference::FillBuffer(plain, inputs, slow.data(), size);
@@ -61,7 +62,9 @@ bool sameBits(double a, double b) {
                << int(slow[i]) << " (counter now " << plain.SampleCounter << ")";
       }
     }
-    if (fast[size] != 0xA5) return ::testing::AssertionFailure() << "wrote past the end";
+    for (int32_t i = written; i < size + kGuard; ++i) {
+      if (fast[i] != 0xA5) return ::testing::AssertionFailure() << "wrote past the end, byte " << i;
+    }
     if (fastAnswer != slowAnswer) {
       return ::testing::AssertionFailure() << "buffer " << n << ": answers differ";
     }
