@@ -33,15 +33,23 @@ WorkingValues everyFloatFrom(float first, float amplitude) {
   return v;
 }
 
-// Next to the peaks the arcsine magnifies the float32 rounding of the sine without bound.
+// Next to the peaks the arcsine magnifies the float32 rounding of the sine without bound. At the
+// finer widths the correction hands these samples (about 2^-6 from the peak) to the chain with
+// the arcsine.
 TEST_P(TriangleShortcut, EveryFloatPhaseNextToThePeaks) {
   for (const float peak : {static_cast<float>(M_PI / 2), static_cast<float>(3 * M_PI / 2)}) {
-    for (const float amplitude : {1.0f, 0.7079458f, 0.001f}) {
-      const float first = peak - (peak < 2.0f ? 0x1p-6f : 0x1p-4f);
-      WorkingValues v = everyFloatFrom(first, amplitude);
-      // 2^18 floats on each side of the peak, in buffers of 8192 samples.
-      EXPECT_TRUE(fillsAgree(v, FillInputs{kTriangle, false, false, 16}, 16384, 64))
-          << "peak " << peak << " amplitude " << amplitude;
+    for (const int32_t bits : {16, 24, 32}) {
+      for (const float amplitude : {1.0f, 0.7079458f, 0.001f}) {
+        if (bits != 16 && amplitude < 0.01f) continue;
+        const float first = peak - (peak < 2.0f ? 0x1p-6f : 0x1p-4f);
+        WorkingValues v = everyFloatFrom(first, amplitude);
+        // 2^17 floats before the peak and as many after it (three times as many at 16 bits),
+        // 8192 to a buffer.
+        const int32_t buffers = bits == 16 ? 64 : 32;
+        EXPECT_TRUE(
+            fillsAgree(v, FillInputs{kTriangle, false, false, bits}, 8192 * bits / 8, buffers))
+            << "peak " << peak << " bits " << bits << " amplitude " << amplitude;
+      }
     }
   }
 }
