@@ -6,7 +6,8 @@
 #   render:   300 s of 1000 Hz at 96000 samples/s into a WAV at 24 bits and in float against
 #             the same at 16 bits (long enough that the start does not count), as a sine and as a
 #             triangle; processor time, best of nine rounds in turns, the kernel's writing of the
-#             larger files included; target ratio <= 1.2
+#             larger files included; target ratio <= 1.2. The same renders into a pipe (no file)
+#             follow, without a target: they show what the arithmetic costs apart from the file.
 #   FLAC:     60 s of 1000 Hz at 96000 samples/s, 24 bit, against
 #             `sox -n -r 96000 -b 24 out.flac synth 60 sine 1000`; processor time, best of
 #             five; target ratio <= 1.0
@@ -41,22 +42,35 @@ for _ in $(seq "$rounds"); do
       # shellcheck disable=SC2206 # the options split into words on purpose
       options=(${resolution#*:})
       name="$waveform ${resolution%%:*}"
-      t=$( { TIMEFORMAT='%U %S'; time "$quorgen" render "${tone[@]}" --waveform "$waveform" \
-             "${options[@]}" -o "$work/q${name// /}.wav" >/dev/null 2>&1; } 2>&1 )
-      t=$(awk -v t="$t" 'BEGIN{split(t, a, " "); printf "%.3f", a[1] + a[2]}')
-      if [ -z "${best[$name]:-}" ] || awk -v a="$t" -v b="${best[$name]}" 'BEGIN{exit !(a<b)}'; then
-        best[$name]=$t
-      fi
+      for to in file pipe; do
+        output=$work/q${name// /}.wav
+        [ "$to" = pipe ] && output=-
+        t=$( { TIMEFORMAT='%U %S'; time "$quorgen" render "${tone[@]}" --waveform "$waveform" \
+               "${options[@]}" -o "$output" >/dev/null 2>&1; } 2>&1 )
+        t=$(awk -v t="$t" 'BEGIN{split(t, a, " "); printf "%.3f", a[1] + a[2]}')
+        key="$to $name"
+        if [ -z "${best[$key]:-}" ] || awk -v a="$t" -v b="${best[$key]}" 'BEGIN{exit !(a<b)}'; then
+          best[$key]=$t
+        fi
+      done
     done
   done
 done
 for waveform in "${waveforms[@]}"; do
   for resolution in "24 bit" "float"; do
-    awk -v n="  $waveform $resolution" -v q="${best[$waveform $resolution]}" \
-        -v s="${best[$waveform 16 bit]}" 'BEGIN{
+    awk -v n="  $waveform $resolution" -v q="${best[file $waveform $resolution]}" \
+        -v s="${best[file $waveform 16 bit]}" 'BEGIN{
       r = (s > 0) ? q / s : 0;
       printf "%-34s %7.3f s   16 bit %7.3f s   ratio %5.2f (target <= 1.2) %s\n",
              n, q, s, r, (r <= 1.2 ? "met" : "NOT MET")}'
+  done
+done
+echo "the same renders into a pipe, no file (the arithmetic alone; no target):"
+for waveform in "${waveforms[@]}"; do
+  for resolution in "24 bit" "float"; do
+    awk -v n="  $waveform $resolution" -v q="${best[pipe $waveform $resolution]}" \
+        -v s="${best[pipe $waveform 16 bit]}" 'BEGIN{
+      printf "%-34s %7.3f s   16 bit %7.3f s   ratio %5.2f\n", n, q, s, (s > 0) ? q / s : 0}'
   done
 done
 
