@@ -668,14 +668,18 @@ inline void storeSixteenBit(int32_t sample, uint8_t* to) {
   }
 }
 
+// Four trusted samples as 32-bit integers. They are integers already: the truncating
+// conversion changes nothing.
+inline __m128i fourSamples(const double* rounded) {
+  return _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_loadu_pd(rounded)),
+                            _mm_cvttpd_epi32(_mm_loadu_pd(rounded + 2)));
+}
+
 // Four trusted 16-bit samples as 32-bit integers whose low 16 bits stand sign-extended, so
 // that the saturating packs below keep exactly the low 16 bits that storeSixteenBit writes
-// (which matters only for a hand-made level above full scale). The samples are integers: the
-// truncating conversion changes nothing.
+// (which matters only for a hand-made level above full scale).
 inline __m128i fourSixteenBitSamples(const double* rounded) {
-  const __m128i samples = _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_loadu_pd(rounded)),
-                                             _mm_cvttpd_epi32(_mm_loadu_pd(rounded + 2)));
-  return _mm_srai_epi32(_mm_slli_epi32(samples, 16), 16);
+  return _mm_srai_epi32(_mm_slli_epi32(fourSamples(rounded), 16), 16);
 }
 
 inline __m128i eightSixteenBitSamples(const double* rounded) {
@@ -695,8 +699,7 @@ void storeSixteenBitSlots(const double* rounded, int32_t count, uint8_t* out) {
 // are zero): each 64-bit lane joins its two samples into six bytes, then the upper lane's six
 // move down next to the lower's.
 inline __m128i fourTwentyFourBitSamples(const double* rounded) {
-  const __m128i samples = _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_loadu_pd(rounded)),
-                                             _mm_cvttpd_epi32(_mm_loadu_pd(rounded + 2)));
+  const __m128i samples = fourSamples(rounded);
   const __m128i pairs =
       _mm_or_si128(_mm_and_si128(samples, _mm_set1_epi64x(0xFFFFFF)),
                    _mm_and_si128(_mm_srli_epi64(samples, 8), _mm_set1_epi64x(0xFFFFFF000000)));

@@ -169,22 +169,24 @@ constexpr double inverseFactorial(int n) {
 // in z = r^2 is summed in Estrin's order (pairs, then pairs of pairs) for a short dependency
 // chain; every partial sum is dominated by its leading coefficient (|z| <= 2.47 shrinks each
 // next term by at least 4), so each carries a rounding error of a few ulps at most.
+// The series' part in z and z2 = z^2 from the term in r^3 to the term in r^17, over r^3.
 template <class T>
-QUOR_KERNEL T sinTaylor(T r) {
-  const T z = r * r;
-  const T z2 = z * z;
-  const T z4 = z2 * z2;
-  const T z8 = z4 * z4;
+QUOR_KERNEL T sinSeriesTo17(T z, T z2) {
   const T c0 = -inverseFactorial(3) + z * inverseFactorial(5);
   const T c1 = -inverseFactorial(7) + z * inverseFactorial(9);
   const T c2 = -inverseFactorial(11) + z * inverseFactorial(13);
   const T c3 = -inverseFactorial(15) + z * inverseFactorial(17);
+  return (c0 + z2 * c1) + (z2 * z2) * (c2 + z2 * c3);
+}
+
+template <class T>
+QUOR_KERNEL T sinTaylor(T r) {
+  const T z = r * r;
+  const T z2 = z * z;
+  const T z8 = (z2 * z2) * (z2 * z2);
   const T c4 = -inverseFactorial(19) + z * inverseFactorial(21);
   const T c5 = broadcast<T>(-inverseFactorial(23));
-  const T d0 = c0 + z2 * c1;
-  const T d1 = c2 + z2 * c3;
-  const T d2 = c4 + z2 * c5;
-  const T p = (d0 + z4 * d1) + z8 * d2;
+  const T p = sinSeriesTo17(z, z2) + z8 * (c4 + z2 * c5);
   return r + r * (z * p);
 }
 
@@ -231,15 +233,8 @@ QUOR_KERNEL T reducedAngle(T x) {
 // |sin r| >= (2/pi) |r|; the sums add a few ulps.
 template <class T>
 QUOR_KERNEL T shortSinTaylor(T r) {
-  using namespace detail;
   const T z = r * r;
-  const T z2 = z * z;
-  const T c0 = -inverseFactorial(3) + z * inverseFactorial(5);
-  const T c1 = -inverseFactorial(7) + z * inverseFactorial(9);
-  const T c2 = -inverseFactorial(11) + z * inverseFactorial(13);
-  const T c3 = -inverseFactorial(15) + z * inverseFactorial(17);
-  const T p = (c0 + z2 * c1) + (z2 * z2) * (c2 + z2 * c3);
-  return r + r * (z * p);
+  return r + r * (z * detail::sinSeriesTo17(z, z * z));
 }
 
 // cos r for |r| <= pi/2 within 2^-12.5 of itself, for callers that only scale a small
