@@ -83,6 +83,10 @@ program_file_dialog() {
     found=$(timeout 10 xdotool search --sync --onlyvisible --name "^$2\$" | head -n1) && break
   done
   [ -n "$found" ] || { echo "the dialog \"$2\" did not appear"; return 1; }
+  # The dialog takes the focus before xdotool releases KEYS, and the release goes astray: the
+  # display kept the letter held, and the first time the name typed it, it was lost (Ctrl+R
+  # took the first r of a name). Released here by hand, as program_close_keys does.
+  xdotool keyup "$1" 2>/dev/null || true
   for attempt in 1 2 3; do
     xdotool windowfocus --sync "$found"
     sleep 0.5
